@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tvk {
+
+// What the item editor asks of the window that opens it.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    // The preset folder of the current host mode, without a trailing separator.
+    virtual QString getPresetPath() const = 0;
+    // The shipped image "<name>.png" in the resource folder, or an empty text.
+    virtual QString getImgPath(const QString& name) const = 0;
+};
+
+} // namespace tvk

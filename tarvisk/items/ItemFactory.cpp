@@ -1,0 +1,75 @@
+#include "ItemFactory.h"
+
+#include "IconCache.h"
+#include "Paths.h"
+#include "roles.h"
+
+#include <QFileInfo>
+#include <QStandardItem>
+
+namespace tvk::itemfactory {
+
+namespace {
+
+void store(QStandardItem* item, const ItemRecord& record, const QPixmap& icon)
+{
+    item->setData(record.icon_path, roles::icon_path_role);
+    item->setData(icon, roles::icon_role);
+    item->setData(record.name, roles::name_role);
+    item->setData(record.description, roles::description_role);
+    item->setData(record.language, roles::language_role);
+    item->setData(record.program_type, roles::program_type_role);
+    item->setData(record.program_path, roles::program_path_role);
+    item->setData(record.program_code, roles::program_code_role);
+}
+
+} // namespace
+
+QStandardItem* create(const ItemRecord& record, const QPixmap& icon)
+{
+    auto* item = new QStandardItem(record.name);
+    store(item, record, icon);
+    item->setToolTip(record.name);
+    return item;
+}
+
+void update(QStandardItem* item, const ItemRecord& record, const QPixmap& icon)
+{
+    store(item, record, icon);
+}
+
+QString resolveRelative(const QString& iconPath, const QString& presetFolder)
+{
+    QString rest = iconPath.mid(1);
+#ifndef Q_OS_WIN
+    // A preset written on Windows stores ".\name.png".
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    return presetFolder + rest;
+}
+
+QPixmap iconFor(IconCache& cache, const QString& iconPath, const QString& presetFolder,
+                const QString& unknownImagePath)
+{
+    if (paths::isProgramExtension(paths::extension(iconPath))) {
+        const QPixmap program = cache.programIcon(iconPath);
+        if (!program.isNull())
+            return program;
+        return unknownImagePath.isEmpty() ? QPixmap() : cache.image(unknownImagePath);
+    }
+    QString path = iconPath.startsWith(QLatin1Char('.')) ? resolveRelative(iconPath, presetFolder) : iconPath;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        path = unknownImagePath;
+    return path.isEmpty() ? QPixmap() : cache.image(path);
+}
+
+QStringList languagesFor(const QString& mode)
+{
+    if (mode == QLatin1String("maya"))
+        return {QStringLiteral("MEL"), QStringLiteral("python")};
+    if (mode == QLatin1String("3dsmax"))
+        return {QStringLiteral("MaxScript"), QStringLiteral("python")};
+    return {QStringLiteral("bat"), QStringLiteral("exe"), QStringLiteral("python")};
+}
+
+} // namespace tvk::itemfactory

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tarvisk_export.h"
+
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+
+namespace tvk {
+
+// Filters on the item name with a case-insensitive regular expression that
+// may match anywhere. The expression is held here rather than in the base
+// class, whose clearing of a large filter grows quadratically; an invalid
+// pattern matches nothing.
+class TARVISK_EXPORT ItemFilterProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit ItemFilterProxy(QObject* parent = nullptr);
+
+    void setFilterPattern(const QString& pattern);
+    const QRegularExpression& filterExpression() const { return m_expression; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QRegularExpression m_expression;
+};
+
+} // namespace tvk

@@ -1,0 +1,424 @@
+#include "tarvisk.h"
+
+#include "DroppableListView.h"
+#include "EntryFunction.h"
+#include "FailureReport.h"
+#include "IconCache.h"
+#include "ItemFactory.h"
+#include "ItemFilterProxy.h"
+#include "ItemListDelegate.h"
+#include "PackageFolder.h"
+#include "Paths.h"
+#include "PresetCommands.h"
+#include "PresetFolder.h"
+#include "StyleSheet.h"
+#include "UiFileLoader.h"
+#include "WindowSettings.h"
+#include "roles.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+#include <stdexcept>
+
+namespace tvk {
+
+namespace {
+
+// The argument (even empty), else TARVISK_PRESET (even empty), else the
+// Documents folder joined with "tarvisk".
+QString resolvePresetRoot(const std::optional<QString>& argument)
+{
+    if (argument)
+        return *argument;
+    if (qEnvironmentVariableIsSet("TARVISK_PRESET"))
+        return qEnvironmentVariable("TARVISK_PRESET");
+    const std::optional<QString> documents = presetfolder::documentsFolder();
+    if (!documents)
+        throw std::runtime_error("no preset root: no argument, TARVISK_PRESET is not set and no Documents folder "
+                                 "was found in the user profile");
+    return paths::join(*documents, QStringLiteral("tarvisk"));
+}
+
+[[noreturn]] void notBuiltYet(const char* what)
+{
+    throw std::logic_error(std::string(what) + " is not available in this build yet");
+}
+
+} // namespace
+
+tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
+    : QMainWindow(parent)
+{
+    this->tarvisk_preset = resolvePresetRoot(tarvisk_preset);
+    preset.reset();
+    modified = false;
+    baseDir = tarvisk_path();
+    itemsModel = std::make_unique<QStandardItemModel>();
+    itemsProxyModel = std::make_unique<ItemFilterProxy>();
+    itemsProxyModel->setDynamicSortFilter(true);
+    itemsProxyModel->setFilterRole(roles::name_role);
+    itemsProxyModel->setSourceModel(itemsModel.get());
+    itemsSelectionModel = std::make_unique<QItemSelectionModel>(itemsProxyModel.get());
+    m_iconCache = std::make_unique<IconCache>();
+    m_presetCommands = std::make_unique<PresetCommands>(*this);
+}
+
+tarvisk::~tarvisk()
+{
+    if (ui) {
+        ui->removeEventFilter(this);
+        // The views must let go of the models and the delegate before they go.
+        if (m_widgets.itemList) {
+            m_widgets.itemList->setItemDelegate(nullptr);
+            m_widgets.itemList->setModel(nullptr);
+        }
+        if (!ui->parent())
+            delete ui.data();
+    }
+}
+
+QString tarvisk::resourcePath(const QString& file) const
+{
+    return paths::join(paths::join(baseDir, QStringLiteral("resource")), file);
+}
+
+// ---- Window construction and layout --------------------------------------
+
+void tarvisk::setStyleSheet()
+{
+    const QString text = stylesheet::readFile(resourcePath(QStringLiteral("tarvisk.qss")));
+    ui->setStyleSheet(stylesheet::rewriteUrls(text, baseDir));
+}
+
+void tarvisk::loadUi(QWidget* parent)
+{
+    UiFileLoader loader;
+    loader.registerClass(QStringLiteral("DroppableListView"),
+                         [](QWidget* p) -> QWidget* { return new DroppableListView(p); });
+    QWidget* loaded = loader.loadFile(resourcePath(QStringLiteral("tarviskWindowUI.ui")), parent);
+    auto* window = qobject_cast<QMainWindow*>(loaded);
+    if (!window) {
+        delete loaded;
+        throw std::runtime_error("tarviskWindowUI.ui does not describe a main window");
+    }
+    ui = window;
+    m_widgets = WindowWidgets::find(ui);
+}
+
+void tarvisk::setIcons()
+{
+    ui->setWindowIcon(QIcon(QPixmap(resourcePath(QStringLiteral("tarvisk.png")))));
+    m_widgets.displayIconBtn->setIcon(QIcon(QPixmap(resourcePath(QStringLiteral("icon_tile.png")))));
+    m_widgets.displayListBtn->setIcon(QIcon(QPixmap(resourcePath(QStringLiteral("icon_list.png")))));
+}
+
+void tarvisk::initGUI(QWidget* parent)
+{
+    loadUi(parent);
+    setIcons();
+    ui->installEventFilter(this);
+
+    DroppableListView* list = m_widgets.itemList;
+    list->setModel(itemsProxyModel.get());
+    list->setSelectionModel(itemsSelectionModel.get());
+    list->setIconSize(QSize(32, 32));
+    // Every row has the same size; without this a large preset lays out slowly.
+    list->setUniformItemSizes(true);
+    connect(list, &DroppableListView::itemDropped, this,
+            [this](const DroppedData& items) { runReported("drop", [&] { itemDropped(items); }); });
+    m_delegate = std::make_unique<ItemListDelegate>(list);
+    list->setItemDelegate(m_delegate.get());
+    connectWidgets();
+
+    displayTypeGroup = new QButtonGroup(ui);
+    displayTypeGroup->addButton(m_widgets.displayIconBtn);
+    displayTypeGroup->addButton(m_widgets.displayListBtn);
+    m_widgets.displayListBtn->setChecked(true);
+
+    buildPresetList();
+    connect(m_widgets.presets, &QComboBox::currentIndexChanged, this,
+            [this](int index) { runReported("opening the preset", [&] { presetChanged(index); }); });
+    setStyleSheet();
+}
+
+void tarvisk::connectWidgets()
+{
+    DroppableListView* list = m_widgets.itemList;
+    connect(list, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { runReported("running the item", [&] { itemClicked(index); }); });
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { runReported("the item menu", [&] { itemContextMenu(pos); }); });
+    connect(m_widgets.filter, &QLineEdit::textChanged, this, &tarvisk::filterTextChanged);
+    connect(m_widgets.displayIconBtn, &QAbstractButton::toggled, this, &tarvisk::displayTypeChanged);
+    connect(m_widgets.displayListBtn, &QAbstractButton::toggled, this, &tarvisk::displayTypeChanged);
+}
+
+bool tarvisk::eventFilter(QObject* watched, QEvent* event)
+{
+    if (ui && watched == ui.data() && event->type() == QEvent::Close) {
+        try {
+            closeEvent();
+        } catch (const std::exception& error) {
+            // The unsaved preset could not be saved: keep the window open so
+            // that nothing is lost.
+            reportFailure("closing the window", error);
+            event->ignore();
+            return true;
+        }
+        ui->removeEventFilter(this);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Window state, settings and title ------------------------------------
+
+void tarvisk::show(QWidget* parent)
+{
+    initGUI(parent);
+    WindowSettings::restore(*this);
+    ui->show();
+}
+
+void tarvisk::closeEvent()
+{
+    WindowSettings::save(*this);
+    closePreset();
+}
+
+void tarvisk::setModified(bool flg)
+{
+    QString title = QStringLiteral("tarvisk");
+    modified = flg;
+    if (flg)
+        title += QStringLiteral(" *");
+    if (ui)
+        ui->setWindowTitle(title);
+}
+
+// ---- Preset folder and preset list ---------------------------------------
+
+std::optional<QString> tarvisk::getMyDocuments() const
+{
+    return presetfolder::documentsFolder();
+}
+
+QString tarvisk::getPresetPath() const
+{
+    return paths::join(tarvisk_preset, _mode);
+}
+
+void tarvisk::buildPresetList()
+{
+    m_presetCommands->buildPresetList();
+}
+
+void tarvisk::presetChanged(int)
+{
+    m_presetCommands->presetChanged();
+}
+
+// ---- Preset file format and preset commands ------------------------------
+
+PresetResult tarvisk::openPreset(const QString& path)
+{
+    return m_presetCommands->openPreset(path);
+}
+
+PresetResult tarvisk::savePreset(const QString& path)
+{
+    return m_presetCommands->savePreset(path);
+}
+
+bool tarvisk::closePreset()
+{
+    return m_presetCommands->closePreset();
+}
+
+void tarvisk::removePreset(const QString& name)
+{
+    m_presetCommands->removePreset(name);
+}
+
+void tarvisk::actionRemovePreset()
+{
+    m_presetCommands->actionRemovePreset();
+}
+
+PresetResult tarvisk::actionSave()
+{
+    return m_presetCommands->actionSave();
+}
+
+std::optional<PresetResult> tarvisk::actionSaveAs()
+{
+    return m_presetCommands->actionSaveAs();
+}
+
+void tarvisk::actionClose()
+{
+    m_presetCommands->actionClose();
+}
+
+// ---- Item model and item factory -----------------------------------------
+
+QStringList tarvisk::getAvailableLanguages() const
+{
+    return itemfactory::languagesFor(_mode);
+}
+
+QString tarvisk::getImgPath(const QString& name) const
+{
+    const QString path = resourcePath(name + QStringLiteral(".png"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QPixmap tarvisk::getIcon(const QString& path)
+{
+    if (m_iconCache->inBatch()) {
+        if (const QPixmap* known = m_iconCache->batchLookup(path))
+            return *known;
+    }
+    const QPixmap icon = itemfactory::iconFor(*m_iconCache, path, getPresetPath(),
+                                              getImgPath(QStringLiteral("unknown-document")));
+    if (m_iconCache->inBatch())
+        m_iconCache->batchRemember(path, icon);
+    return icon;
+}
+
+void tarvisk::beginIconBatch()
+{
+    m_iconCache->beginBatch();
+}
+
+void tarvisk::endIconBatch()
+{
+    m_iconCache->endBatch();
+}
+
+QStandardItem* tarvisk::createItem(const QString& name, const QString& icon_path, const QString& language,
+                                   const QString& program_type, const QString& program_path,
+                                   const QString& program_code, const QString& description)
+{
+    const ItemRecord record{name, icon_path, description, language, program_type, program_path, program_code};
+    return itemfactory::create(record, getIcon(icon_path));
+}
+
+void tarvisk::removeItem(QStandardItem* item)
+{
+    itemsModel->removeRow(item->row());
+    setModified(true);
+}
+
+// ---- Filter and display mode ---------------------------------------------
+
+void tarvisk::filterTextChanged(const QString&)
+{
+    itemsProxyModel->setFilterPattern(m_widgets.filter->text());
+}
+
+void tarvisk::displayTypeChanged(bool)
+{
+    m_widgets.itemList->setViewMode(m_widgets.displayListBtn->isChecked() ? QListView::ListMode
+                                                                          : QListView::IconMode);
+}
+
+// ---- Dispatch and runners ------------------------------------------------
+
+void tarvisk::itemClicked(const QModelIndex&)
+{
+    notBuiltYet("running items");
+}
+
+bool tarvisk::_call_BATFile(const QString&)
+{
+    notBuiltYet("batch files");
+}
+
+bool tarvisk::_call_BATCode(const QString&)
+{
+    notBuiltYet("batch code");
+}
+
+bool tarvisk::_call_EXEFile(const QString&)
+{
+    notBuiltYet("programs");
+}
+
+bool tarvisk::_call_PythonCode(const QString&, const std::optional<QString>&)
+{
+    notBuiltYet("Python code");
+}
+
+bool tarvisk::_call_PythonFile(const QString&)
+{
+    notBuiltYet("Python files");
+}
+
+bool tarvisk::_call_MaxScriptFile(const QString&)
+{
+    notBuiltYet("MaxScript files");
+}
+
+bool tarvisk::_call_MaxScriptCode(const QString&)
+{
+    notBuiltYet("MaxScript code");
+}
+
+bool tarvisk::_call_MELFile(const QString&)
+{
+    notBuiltYet("MEL files");
+}
+
+bool tarvisk::_call_MELCode(const QString&)
+{
+    notBuiltYet("MEL code");
+}
+
+// ---- Item commands, context menu and drop intake -------------------------
+
+void tarvisk::itemContextMenu(const QPoint&)
+{
+    notBuiltYet("the item menu");
+}
+
+void tarvisk::_drop_file(const QString&)
+{
+    notBuiltYet("dropping files");
+}
+
+void tarvisk::_drop_code(const QString&)
+{
+    notBuiltYet("dropping text");
+}
+
+void tarvisk::itemDropped(const DroppedData&)
+{
+    notBuiltYet("dropping");
+}
+
+void tarvisk::actionNew(const QString&, const QString&, const QString&, const QString&, const QString&,
+                        const QString&, const QString&)
+{
+    notBuiltYet("adding items");
+}
+
+bool tarvisk::actionRemove(QStandardItem*)
+{
+    notBuiltYet("removing items");
+}
+
+void tarvisk::actionEdit(QStandardItem*)
+{
+    notBuiltYet("editing items");
+}
+
+} // namespace tvk

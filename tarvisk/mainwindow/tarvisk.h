@@ -1,0 +1,149 @@
+#pragma once
+
+#include "DroppedData.h"
+#include "EditorHost.h"
+#include "WindowWidgets.h"
+#include "tarvisk_export.h"
+
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QButtonGroup;
+class QItemSelectionModel;
+class QStandardItem;
+class QStandardItemModel;
+
+namespace tvk {
+
+class IconCache;
+class ItemFilterProxy;
+class ItemListDelegate;
+class PresetCommands;
+
+// (success, message) of the preset operations; no caller reads it.
+using PresetResult = std::pair<bool, QString>;
+
+// The window object: state, models and the visible window `ui` loaded from
+// "tarviskWindowUI.ui". Its operations delegate to the subsystem that owns
+// each concern; this class only holds the state they share.
+class TARVISK_EXPORT tarvisk : public QMainWindow, public EditorHost {
+    Q_OBJECT
+public:
+    explicit tarvisk(const std::optional<QString>& tarvisk_preset = std::nullopt, QWidget* parent = nullptr);
+    ~tarvisk() override;
+
+    // Window construction and layout.
+    void setStyleSheet();
+    void initGUI(QWidget* parent = nullptr);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Window state, settings and title.
+    void show(QWidget* parent = nullptr);
+    void setModified(bool flg);
+
+    // Preset folder and preset list.
+    std::optional<QString> getMyDocuments() const;
+    QString getPresetPath() const override;
+    void buildPresetList();
+    void presetChanged(int index);
+
+    // Shell and executable runners.
+    bool _call_BATFile(const QString& path);
+    bool _call_BATCode(const QString& code);
+    bool _call_EXEFile(const QString& path);
+
+    // Script runners.
+    bool _call_PythonCode(const QString& code, const std::optional<QString>& path = std::nullopt);
+    bool _call_PythonFile(const QString& path);
+    bool _call_MaxScriptFile(const QString& path);
+    bool _call_MaxScriptCode(const QString& code);
+    bool _call_MELFile(const QString& path);
+    bool _call_MELCode(const QString& code);
+
+    // Dispatch.
+    void itemClicked(const QModelIndex& index);
+
+    // Item commands and context menu.
+    void itemContextMenu(const QPoint& pos);
+
+    // Item model and item factory.
+    QStringList getAvailableLanguages() const;
+    QString getImgPath(const QString& name) const override;
+
+    // Drop intake.
+    void _drop_file(const QString& path);
+    void _drop_code(const QString& code);
+    void itemDropped(const DroppedData& items);
+
+    // Filter and display mode.
+    void filterTextChanged(const QString& text);
+    void displayTypeChanged(bool flg);
+
+    // Item model and item factory.
+    QPixmap getIcon(const QString& path);
+    QStandardItem* createItem(const QString& name, const QString& icon_path, const QString& language,
+                              const QString& program_type, const QString& program_path, const QString& program_code,
+                              const QString& description);
+    void removeItem(QStandardItem* item);
+
+    // Preset file format.
+    PresetResult openPreset(const QString& path);
+    PresetResult savePreset(const QString& path);
+
+    // Preset commands.
+    bool closePreset();
+    void removePreset(const QString& name);
+    void actionRemovePreset();
+    PresetResult actionSave();
+    std::optional<PresetResult> actionSaveAs();
+    void actionClose();
+
+    // Item commands.
+    void actionNew(const QString& name = QString(), const QString& icon_path = QString(),
+                   const QString& language = QString(), const QString& program_type = QString(),
+                   const QString& program_path = QString(), const QString& program_code = QString(),
+                   const QString& description = QString());
+    bool actionRemove(QStandardItem* item);
+    void actionEdit(QStandardItem* item);
+
+    // Close handling of the visible window.
+    void closeEvent();
+
+    // Fields, in the order in which they are set.
+    QString tarvisk_preset;
+    std::optional<QString> preset;
+    bool modified = false;
+    QString baseDir;
+    std::unique_ptr<QStandardItemModel> itemsModel;
+    std::unique_ptr<ItemFilterProxy> itemsProxyModel;
+    std::unique_ptr<QItemSelectionModel> itemsSelectionModel;
+    QPointer<QMainWindow> ui;
+    QButtonGroup* displayTypeGroup = nullptr;
+
+    // The named widgets of `ui`; valid after initGUI.
+    const WindowWidgets& widgets() const { return m_widgets; }
+    // Icons of a preset being read are looked up once per distinct path.
+    void beginIconBatch();
+    void endIconBatch();
+
+private:
+    void loadUi(QWidget* parent);
+    void setIcons();
+    void connectWidgets();
+    QString resourcePath(const QString& file) const;
+
+    WindowWidgets m_widgets;
+
+    std::unique_ptr<ItemListDelegate> m_delegate;
+    std::unique_ptr<IconCache> m_iconCache;
+    std::unique_ptr<PresetCommands> m_presetCommands;
+};
+
+} // namespace tvk

@@ -1,0 +1,155 @@
+#include "PresetFile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QUtf8StringView>
+
+#include <array>
+
+namespace tvk::presetfile {
+
+namespace {
+
+struct Member {
+    const char* key;
+    QString ItemRecord::*field;
+};
+
+// Sorted by key: the order in which members are written.
+constexpr std::array<Member, 7> members{{
+    {"description", &ItemRecord::description},
+    {"icon_path", &ItemRecord::icon_path},
+    {"language", &ItemRecord::language},
+    {"name", &ItemRecord::name},
+    {"program_code", &ItemRecord::program_code},
+    {"program_path", &ItemRecord::program_path},
+    {"program_type", &ItemRecord::program_type},
+}};
+
+[[noreturn]] void fail(const QString& origin, const QString& what)
+{
+    throw PresetFileError(QStringLiteral("cannot open preset %1: %2").arg(origin, what).toStdString());
+}
+
+ItemRecord recordFrom(const QJsonObject& object, qsizetype index, const QString& origin)
+{
+    ItemRecord record;
+    for (const Member& member : members) {
+        const QString key = QString::fromLatin1(member.key);
+        const auto found = object.constFind(key);
+        if (found == object.constEnd())
+            fail(origin, QStringLiteral("item %1 has no member \"%2\"").arg(index + 1).arg(key));
+        if (found->isString())
+            record.*member.field = found->toString();
+        else if (!found->isNull())
+            fail(origin, QStringLiteral("member \"%2\" of item %1 is not text").arg(index + 1).arg(key));
+    }
+    return record;
+}
+
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out.append('"');
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out.append("\\u00");
+                out.append(hex[(c >> 4) & 0xf]);
+                out.append(hex[c & 0xf]);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
+} // namespace
+
+QList<ItemRecord> parse(const QByteArray& data, const QString& origin)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        fail(origin, QStringLiteral("the file begins with a byte-order mark"));
+    if (!QUtf8StringView(data).isValidUtf8())
+        fail(origin, QStringLiteral("the file is not valid UTF-8"));
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(origin, QStringLiteral("invalid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+    if (!document.isArray())
+        fail(origin, QStringLiteral("the top level is not an array"));
+    const QJsonArray array = document.array();
+    QList<ItemRecord> records;
+    records.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue value = array.at(i);
+        if (!value.isObject())
+            fail(origin, QStringLiteral("item %1 is not an object").arg(i + 1));
+        records.append(recordFrom(value.toObject(), i, origin));
+    }
+    return records;
+}
+
+QList<ItemRecord> read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, file.errorString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(path, file.errorString());
+    return parse(data, path);
+}
+
+QByteArray serialize(const QList<ItemRecord>& items)
+{
+    if (items.isEmpty())
+        return QByteArrayLiteral("[]");
+    QByteArray out;
+    out.reserve(items.size() * 400);
+    out.append("[\n");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        out.append("    {\n");
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            out.append("        \"");
+            out.append(members[m].key);
+            out.append("\": ");
+            const QString& value = items[i].*members[m].field;
+            if (value.isNull())
+                out.append("null");
+            else
+                appendEscaped(out, value);
+            out.append(m + 1 < members.size() ? ", \n" : "\n");
+        }
+        out.append(i + 1 < items.size() ? "    }, \n" : "    }\n");
+    }
+    out.append(']');
+    return out;
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PresetFileError(
+            QStringLiteral("cannot save preset %1: %2").arg(path, file.errorString()).toStdString());
+    file.write(bytes);
+    if (!file.commit())
+        throw PresetFileError(
+            QStringLiteral("cannot save preset %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+} // namespace tvk::presetfile

@@ -1,0 +1,94 @@
+#include "PresetFolder.h"
+
+#include "Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tvk::presetfolder {
+
+namespace {
+
+QString userProfile()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("USERPROFILE");
+#else
+    if (qEnvironmentVariableIsSet("USERPROFILE"))
+        return qEnvironmentVariable("USERPROFILE");
+    return qEnvironmentVariable("HOME");
+#endif
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+void copyKeepingTimesAndPermissions(const QFileInfo& source, const QString& target)
+{
+    QFile::remove(target);
+    QFile in(source.filePath());
+    if (!in.copy(target))
+        fail(QStringLiteral("cannot copy sample preset %1 to %2: %3").arg(source.filePath(), target, in.errorString()));
+    QFile out(target);
+    out.setPermissions(source.permissions() | QFileDevice::WriteOwner);
+    if (out.open(QIODevice::ReadWrite)) {
+        out.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+        out.setFileTime(source.lastRead(), QFileDevice::FileAccessTime);
+    }
+    out.setPermissions(source.permissions());
+}
+
+} // namespace
+
+std::optional<QString> documentsFolder()
+{
+    const QString profile = userProfile();
+    for (const char* name : {"Documents", "My Documents"}) {
+        const QString candidate = paths::join(profile, QString::fromLatin1(name));
+        if (!profile.isEmpty() && QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+void ensureSeeded(const QString& presetFolder, const QString& sampleFolder)
+{
+    if (QFileInfo::exists(presetFolder))
+        return;
+    if (!QDir().mkpath(presetFolder))
+        fail(QStringLiteral("cannot create preset folder %1").arg(presetFolder));
+    const QDir samples(sampleFolder);
+    if (!samples.exists())
+        fail(QStringLiteral("sample preset folder %1 is missing").arg(sampleFolder));
+    const QFileInfoList entries =
+        samples.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir())
+            fail(QStringLiteral("sample preset folder %1 holds a folder: %2").arg(sampleFolder, entry.fileName()));
+        copyKeepingTimesAndPermissions(entry, paths::join(presetFolder, entry.fileName()));
+    }
+}
+
+QStringList presetNames(const QString& presetFolder)
+{
+    const QStringList entries = QDir(presetFolder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names;
+    for (const QString& entry : entries) {
+        if (paths::extension(entry) == QLatin1String(".tvk"))
+            names.append(paths::withoutExtension(entry));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
+    names.prepend(QString());
+    return names;
+}
+
+} // namespace tvk::presetfolder

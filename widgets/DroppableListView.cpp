@@ -1,0 +1,11 @@
+#include "DroppableListView.h"
+
+namespace tvk {
+
+DroppableListView::DroppableListView(QWidget* parent)
+    : QListView(parent)
+{
+    setAcceptDrops(true);
+}
+
+} // namespace tvk

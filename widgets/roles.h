@@ -1,0 +1,19 @@
+#pragma once
+
+#include <Qt>
+
+namespace tvk::roles {
+
+// Item fields live under these roles. They count up from the display role, so
+// they coincide with Qt's own roles: the name is the tooltip, the description
+// the status tip, and the icon shares the edit/display slot of a standard item.
+constexpr int icon_path_role = Qt::DisplayRole + 1;
+constexpr int icon_role = Qt::DisplayRole + 2;
+constexpr int name_role = Qt::DisplayRole + 3;
+constexpr int description_role = Qt::DisplayRole + 4;
+constexpr int language_role = Qt::DisplayRole + 5;
+constexpr int program_type_role = Qt::DisplayRole + 6;
+constexpr int program_path_role = Qt::DisplayRole + 7;
+constexpr int program_code_role = Qt::DisplayRole + 8;
+
+} // namespace tvk::roles
