@@ -1,9 +1,12 @@
 #include "tarvisk.h"
 
+#include "Dispatcher.h"
+#include "DropIntake.h"
 #include "DroppableListView.h"
 #include "EntryFunction.h"
 #include "FailureReport.h"
 #include "IconCache.h"
+#include "ItemCommands.h"
 #include "ItemFactory.h"
 #include "ItemFilterProxy.h"
 #include "ItemListDelegate.h"
@@ -11,6 +14,8 @@
 #include "Paths.h"
 #include "PresetCommands.h"
 #include "PresetFolder.h"
+#include "ProcessRunners.h"
+#include "ScriptRunners.h"
 #include "StyleSheet.h"
 #include "UiFileLoader.h"
 #include "WindowSettings.h"
@@ -47,11 +52,6 @@ QString resolvePresetRoot(const std::optional<QString>& argument)
     return paths::join(*documents, QStringLiteral("tarvisk"));
 }
 
-[[noreturn]] void notBuiltYet(const char* what)
-{
-    throw std::logic_error(std::string(what) + " is not available in this build yet");
-}
-
 } // namespace
 
 tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
@@ -69,6 +69,11 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     itemsSelectionModel = std::make_unique<QItemSelectionModel>(itemsProxyModel.get());
     m_iconCache = std::make_unique<IconCache>();
     m_presetCommands = std::make_unique<PresetCommands>(*this);
+    m_itemCommands = std::make_unique<ItemCommands>(*this);
+    m_dropIntake = std::make_unique<DropIntake>(*this);
+    m_dispatcher = std::make_unique<Dispatcher>(*this);
+    m_processRunners = std::make_unique<ProcessRunners>(*this);
+    m_scriptRunners = std::make_unique<ScriptRunners>(*this);
 }
 
 tarvisk::~tarvisk()
@@ -333,92 +338,93 @@ void tarvisk::displayTypeChanged(bool)
 
 // ---- Dispatch and runners ------------------------------------------------
 
-void tarvisk::itemClicked(const QModelIndex&)
+void tarvisk::itemClicked(const QModelIndex& index)
 {
-    notBuiltYet("running items");
+    m_dispatcher->itemClicked(index);
 }
 
-bool tarvisk::_call_BATFile(const QString&)
+bool tarvisk::_call_BATFile(const QString& path)
 {
-    notBuiltYet("batch files");
+    return m_processRunners->_call_BATFile(path);
 }
 
-bool tarvisk::_call_BATCode(const QString&)
+bool tarvisk::_call_BATCode(const QString& code)
 {
-    notBuiltYet("batch code");
+    return m_processRunners->_call_BATCode(code);
 }
 
-bool tarvisk::_call_EXEFile(const QString&)
+bool tarvisk::_call_EXEFile(const QString& path)
 {
-    notBuiltYet("programs");
+    return m_processRunners->_call_EXEFile(path);
 }
 
-bool tarvisk::_call_PythonCode(const QString&, const std::optional<QString>&)
+bool tarvisk::_call_PythonCode(const QString& code, const std::optional<QString>& path)
 {
-    notBuiltYet("Python code");
+    return m_scriptRunners->_call_PythonCode(code, path);
 }
 
-bool tarvisk::_call_PythonFile(const QString&)
+bool tarvisk::_call_PythonFile(const QString& path)
 {
-    notBuiltYet("Python files");
+    return m_scriptRunners->_call_PythonFile(path);
 }
 
-bool tarvisk::_call_MaxScriptFile(const QString&)
+bool tarvisk::_call_MaxScriptFile(const QString& path)
 {
-    notBuiltYet("MaxScript files");
+    return m_scriptRunners->_call_MaxScriptFile(path);
 }
 
-bool tarvisk::_call_MaxScriptCode(const QString&)
+bool tarvisk::_call_MaxScriptCode(const QString& code)
 {
-    notBuiltYet("MaxScript code");
+    return m_scriptRunners->_call_MaxScriptCode(code);
 }
 
-bool tarvisk::_call_MELFile(const QString&)
+bool tarvisk::_call_MELFile(const QString& path)
 {
-    notBuiltYet("MEL files");
+    return m_scriptRunners->_call_MELFile(path);
 }
 
-bool tarvisk::_call_MELCode(const QString&)
+bool tarvisk::_call_MELCode(const QString& code)
 {
-    notBuiltYet("MEL code");
+    return m_scriptRunners->_call_MELCode(code);
 }
 
 // ---- Item commands, context menu and drop intake -------------------------
 
-void tarvisk::itemContextMenu(const QPoint&)
+void tarvisk::itemContextMenu(const QPoint& pos)
 {
-    notBuiltYet("the item menu");
+    m_itemCommands->itemContextMenu(pos);
 }
 
-void tarvisk::_drop_file(const QString&)
+void tarvisk::_drop_file(const QString& path)
 {
-    notBuiltYet("dropping files");
+    m_dropIntake->_drop_file(path);
 }
 
-void tarvisk::_drop_code(const QString&)
+void tarvisk::_drop_code(const QString& code)
 {
-    notBuiltYet("dropping text");
+    m_dropIntake->_drop_code(code);
 }
 
-void tarvisk::itemDropped(const DroppedData&)
+void tarvisk::itemDropped(const DroppedData& items)
 {
-    notBuiltYet("dropping");
+    m_dropIntake->itemDropped(items);
 }
 
-void tarvisk::actionNew(const QString&, const QString&, const QString&, const QString&, const QString&,
-                        const QString&, const QString&)
+void tarvisk::actionNew(const QString& name, const QString& icon_path, const QString& language,
+                        const QString& program_type, const QString& program_path, const QString& program_code,
+                        const QString& description)
 {
-    notBuiltYet("adding items");
+    m_itemCommands->actionNew(name, icon_path, language, program_type, program_path, program_code, description);
 }
 
-bool tarvisk::actionRemove(QStandardItem*)
+bool tarvisk::actionRemove(QStandardItem* item)
 {
-    notBuiltYet("removing items");
+    return m_itemCommands->actionRemove(item);
 }
 
-void tarvisk::actionEdit(QStandardItem*)
+void tarvisk::actionEdit(QStandardItem* item)
 {
-    notBuiltYet("editing items");
+    m_itemCommands->actionEdit(item);
 }
 
 } // namespace tvk

@@ -22,10 +22,15 @@ class QStandardItemModel;
 
 namespace tvk {
 
+class Dispatcher;
+class DropIntake;
 class IconCache;
+class ItemCommands;
 class ItemFilterProxy;
 class ItemListDelegate;
 class PresetCommands;
+class ProcessRunners;
+class ScriptRunners;
 
 // (success, message) of the preset operations; no caller reads it.
 using PresetResult = std::pair<bool, QString>;
@@ -144,6 +149,11 @@ private:
     std::unique_ptr<ItemListDelegate> m_delegate;
     std::unique_ptr<IconCache> m_iconCache;
     std::unique_ptr<PresetCommands> m_presetCommands;
+    std::unique_ptr<ItemCommands> m_itemCommands;
+    std::unique_ptr<DropIntake> m_dropIntake;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<ProcessRunners> m_processRunners;
+    std::unique_ptr<ScriptRunners> m_scriptRunners;
 };
 
 } // namespace tvk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tarvisk_export.h"
+
+#include <QPoint>
+#include <QString>
+
+class QStandardItem;
+
+namespace tvk {
+
+class tarvisk;
+
+// Adding, editing and removing items through the item editor, and the item
+// list's context menu.
+class TARVISK_EXPORT ItemCommands {
+public:
+    explicit ItemCommands(tarvisk& window);
+    void actionNew(const QString& name, const QString& icon_path, const QString& language,
+                   const QString& program_type, const QString& program_path, const QString& program_code,
+                   const QString& description);
+    bool actionRemove(QStandardItem* item);
+    void actionEdit(QStandardItem* item);
+    void itemContextMenu(const QPoint& pos);
+
+private:
+    tarvisk& m_window;
+};
+
+} // namespace tvk
