@@ -2,13 +2,16 @@
 
 #include "DroppedData.h"
 #include "EditorHost.h"
+#include "ItemFilterProxy.h"
 #include "WindowWidgets.h"
 #include "tarvisk_export.h"
 
+#include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QStringList>
 
 #include <memory>
@@ -16,9 +19,7 @@
 #include <utility>
 
 class QButtonGroup;
-class QItemSelectionModel;
 class QStandardItem;
-class QStandardItemModel;
 
 namespace tvk {
 
@@ -26,7 +27,6 @@ class Dispatcher;
 class DropIntake;
 class IconCache;
 class ItemCommands;
-class ItemFilterProxy;
 class ItemListDelegate;
 class PresetCommands;
 class ProcessRunners;

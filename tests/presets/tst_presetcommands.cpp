@@ -1,0 +1,318 @@
+#include "PresetFile.h"
+#include "RecordingDialogs.h"
+#include "TestEnvironment.h"
+#include "tarvisk.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QStandardItemModel>
+#include <QTest>
+
+// The preset commands with their questions, answered by script.
+class TestPresetCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void saveOfOpenPresetAlwaysAsks_data();
+    void saveOfOpenPresetAlwaysAsks();
+    void saveWithNoPresetOpenIsSaveAs();
+    void saveAsExistingNameAsks();
+    void saveAsNewNameSavesWithoutAskingAndSelectsIt();
+    void saveAsCancelledOrEmptyDoesNothing_data();
+    void saveAsCancelledOrEmptyDoesNothing();
+    void saveAsRefusesNamesLeavingTheFolder_data();
+    void saveAsRefusesNamesLeavingTheFolder();
+    void closeWithChangesAnsweredNoDiscards();
+    void closeWithChangesAnsweredYesSavesThenCloses();
+    void switchingPresetAsksBeforeReading();
+    void actionCloseSelectsEmptyEntry();
+    void removePresetWhileEmptyEntryDoesNothing();
+    void removePresetAnsweredNoKeepsFile();
+    void removeOpenModifiedPresetAsksAfterDeletingAndYesWritesAgain();
+
+private:
+    void addItem(const QString& name);
+    void writePreset(const QString& name, const QStringList& itemNames);
+    QString file(const QString& name) const;
+    QStringList selectorEntries() const;
+
+    std::unique_ptr<testenv::ShownWindow> m_shown;
+    tvk::tarvisk* w = nullptr;
+};
+
+void TestPresetCommands::init()
+{
+    m_shown = testenv::showWindow();
+    w = m_shown->window.get();
+}
+
+void TestPresetCommands::cleanup()
+{
+    w = nullptr;
+    m_shown.reset();
+}
+
+void TestPresetCommands::addItem(const QString& name)
+{
+    const tvk::ItemRecord r = testenv::record(name);
+    w->itemsModel->appendRow(
+        w->createItem(r.name, r.icon_path, r.language, r.program_type, r.program_path, r.program_code, r.description));
+    w->setModified(true);
+}
+
+void TestPresetCommands::writePreset(const QString& name, const QStringList& itemNames)
+{
+    QList<tvk::ItemRecord> records;
+    for (const QString& item : itemNames)
+        records.append(testenv::record(item));
+    testenv::writePreset(file(name), records);
+}
+
+QString TestPresetCommands::file(const QString& name) const
+{
+    return m_shown->presetFolder() + QLatin1Char('/') + name + QStringLiteral(".tvk");
+}
+
+QStringList TestPresetCommands::selectorEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < w->widgets().presets->count(); ++i)
+        entries.append(w->widgets().presets->itemText(i));
+    return entries;
+}
+
+void TestPresetCommands::saveOfOpenPresetAlwaysAsks_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Yes") << QMessageBox::Yes;
+    QTest::newRow("No") << QMessageBox::No;
+}
+
+void TestPresetCommands::saveOfOpenPresetAlwaysAsks()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    const QByteArray before = testenv::readFile(file(QStringLiteral("sample")));
+    addItem(QStringLiteral("extra"));
+    RecordingDialogs dialogs;
+    dialogs.answers.enqueue(answer);
+    const tvk::PresetResult result = w->actionSave();
+
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Overwrite?"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Preset \"sample\" already exist. Overwrite?"));
+    QCOMPARE(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(dialogs.shown[0].parent.data(), static_cast<QWidget*>(w->ui.data()));
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(result.first);
+        QVERIFY(!w->modified);
+        QVERIFY(tvk::presetfile::read(file(QStringLiteral("sample"))).last().name == QStringLiteral("extra"));
+        QCOMPARE(w->widgets().presets->currentText(), QStringLiteral("sample"));
+        QCOMPARE(testenv::itemNames(*w).last(), QStringLiteral("extra"));
+    } else {
+        QCOMPARE(result, tvk::PresetResult(false, QString()));
+        QVERIFY(w->modified);
+        QCOMPARE(testenv::readFile(file(QStringLiteral("sample"))), before);
+        QCOMPARE(w->widgets().presets->currentText(), QStringLiteral("sample"));
+    }
+}
+
+void TestPresetCommands::saveWithNoPresetOpenIsSaveAs()
+{
+    w->actionClose();
+    addItem(QStringLiteral("fresh"));
+    RecordingDialogs dialogs;
+    dialogs.texts.enqueue(QStringLiteral("mine"));
+    w->actionSave();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("getText"));
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Save Preset"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Preset name"));
+    QCOMPARE(dialogs.shown[0].parent.data(), static_cast<QWidget*>(w->ui.data()));
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("mine"))));
+    QCOMPARE(w->preset, std::optional<QString>(file(QStringLiteral("mine"))));
+}
+
+void TestPresetCommands::saveAsExistingNameAsks()
+{
+    writePreset(QStringLiteral("other"), {QStringLiteral("kept")});
+    addItem(QStringLiteral("x"));
+    RecordingDialogs dialogs;
+    dialogs.texts.enqueue(QStringLiteral("other"));
+    dialogs.answers.enqueue(QMessageBox::No);
+    const auto result = w->actionSaveAs();
+    QCOMPARE(result, std::optional<tvk::PresetResult>(tvk::PresetResult(false, QString())));
+    const auto questions = dialogs.ofKind(QStringLiteral("question"));
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions[0].text, QStringLiteral("Preset \"other\" already exist. Overwrite?"));
+    QCOMPARE(tvk::presetfile::read(file(QStringLiteral("other"))).first().name, QStringLiteral("kept"));
+    QVERIFY(w->modified);
+}
+
+void TestPresetCommands::saveAsNewNameSavesWithoutAskingAndSelectsIt()
+{
+    writePreset(QStringLiteral("Zed"), {});
+    addItem(QStringLiteral("x"));
+    RecordingDialogs dialogs;
+    dialogs.texts.enqueue(QStringLiteral("beta"));
+    w->actionSaveAs();
+    QVERIFY(dialogs.ofKind(QStringLiteral("question")).isEmpty());
+    QCOMPARE(selectorEntries(),
+             (QStringList{QString(), QStringLiteral("beta"), QStringLiteral("sample"), QStringLiteral("Zed")}));
+    QCOMPARE(w->widgets().presets->currentText(), QStringLiteral("beta"));
+    QCOMPARE(w->preset, std::optional<QString>(file(QStringLiteral("beta"))));
+    QVERIFY(!w->modified);
+    QCOMPARE(w->ui->windowTitle(), QStringLiteral("tarvisk"));
+}
+
+void TestPresetCommands::saveAsCancelledOrEmptyDoesNothing_data()
+{
+    QTest::addColumn<std::optional<QString>>("typed");
+    QTest::newRow("cancelled") << std::optional<QString>();
+    QTest::newRow("empty") << std::optional<QString>(QString());
+}
+
+void TestPresetCommands::saveAsCancelledOrEmptyDoesNothing()
+{
+    QFETCH(std::optional<QString>, typed);
+    addItem(QStringLiteral("x"));
+    const QStringList entries = selectorEntries();
+    RecordingDialogs dialogs;
+    dialogs.texts.enqueue(typed);
+    QVERIFY(!w->actionSaveAs().has_value());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(selectorEntries(), entries);
+    QVERIFY(w->modified);
+    QCOMPARE(QDir(m_shown->presetFolder()).entryList({QStringLiteral("*.tvk")}), QStringList{"sample.tvk"});
+}
+
+void TestPresetCommands::saveAsRefusesNamesLeavingTheFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("separator") << QStringLiteral("../escape");
+    QTest::newRow("dot") << QStringLiteral(".");
+    QTest::newRow("dot dot") << QStringLiteral("..");
+    QTest::newRow("nested") << QStringLiteral("sub/name");
+}
+
+void TestPresetCommands::saveAsRefusesNamesLeavingTheFolder()
+{
+    QFETCH(QString, name);
+    addItem(QStringLiteral("x"));
+    RecordingDialogs dialogs;
+    dialogs.texts.enqueue(name);
+    w->actionSaveAs();
+    const auto boxes = dialogs.ofKind(QStringLiteral("critical"));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+    QCOMPARE(boxes[0].parent.data(), static_cast<QWidget*>(w->ui.data()));
+    QVERIFY(boxes[0].text.contains(name));
+    QVERIFY(!QFileInfo::exists(m_shown->root.filePath(QStringLiteral("escape.tvk"))));
+    QVERIFY(!QFileInfo::exists(m_shown->presetFolder() + QStringLiteral("/..tvk")));
+    QVERIFY(w->modified);
+}
+
+void TestPresetCommands::closeWithChangesAnsweredNoDiscards()
+{
+    const QByteArray before = testenv::readFile(file(QStringLiteral("sample")));
+    addItem(QStringLiteral("unsaved"));
+    RecordingDialogs dialogs;
+    dialogs.answers.enqueue(QMessageBox::No);
+    QVERIFY(w->closePreset());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Modified"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Current preset modified. Save now?"));
+    QCOMPARE(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(w->itemsModel->rowCount(), 0);
+    QVERIFY(!w->preset);
+    QVERIFY(!w->modified);
+    QCOMPARE(testenv::readFile(file(QStringLiteral("sample"))), before);
+}
+
+void TestPresetCommands::closeWithChangesAnsweredYesSavesThenCloses()
+{
+    addItem(QStringLiteral("kept"));
+    RecordingDialogs dialogs;
+    dialogs.answers << QMessageBox::Yes << QMessageBox::Yes; // save now, overwrite
+    w->closePreset();
+    QCOMPARE(dialogs.ofKind(QStringLiteral("question")).size(), 2);
+    QCOMPARE(dialogs.shown[1].title, QStringLiteral("Overwrite?"));
+    QCOMPARE(tvk::presetfile::read(file(QStringLiteral("sample"))).last().name, QStringLiteral("kept"));
+    QCOMPARE(w->itemsModel->rowCount(), 0);
+    QVERIFY(!w->preset);
+    QVERIFY(!w->modified);
+}
+
+void TestPresetCommands::switchingPresetAsksBeforeReading()
+{
+    writePreset(QStringLiteral("other"), {QStringLiteral("o1"), QStringLiteral("o2")});
+    w->buildPresetList();
+    w->widgets().presets->setCurrentIndex(w->widgets().presets->findText(QStringLiteral("sample")));
+    addItem(QStringLiteral("unsaved"));
+    RecordingDialogs dialogs;
+    QStringList namesWhenAsked;
+    dialogs.onShown = [&](const RecordingDialogs::Shown&) { namesWhenAsked = testenv::itemNames(*w); };
+    dialogs.answers.enqueue(QMessageBox::No);
+    w->widgets().presets->setCurrentIndex(w->widgets().presets->findText(QStringLiteral("other")));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Current preset modified. Save now?"));
+    QVERIFY(namesWhenAsked.contains(QStringLiteral("unsaved")));
+    QCOMPARE(testenv::itemNames(*w), (QStringList{QStringLiteral("o1"), QStringLiteral("o2")}));
+}
+
+void TestPresetCommands::actionCloseSelectsEmptyEntry()
+{
+    w->actionClose();
+    QCOMPARE(w->widgets().presets->currentIndex(), 0);
+    QCOMPARE(w->itemsModel->rowCount(), 0);
+    QVERIFY(!w->preset);
+    QCOMPARE(w->ui->windowTitle(), QStringLiteral("tarvisk"));
+}
+
+void TestPresetCommands::removePresetWhileEmptyEntryDoesNothing()
+{
+    w->actionClose();
+    const QStringList entries = selectorEntries();
+    RecordingDialogs dialogs;
+    dialogs.answers.enqueue(QMessageBox::Yes);
+    w->actionRemovePreset();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Remove"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Remove current preset?"));
+    QCOMPARE(selectorEntries(), entries);
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("sample"))));
+}
+
+void TestPresetCommands::removePresetAnsweredNoKeepsFile()
+{
+    RecordingDialogs dialogs;
+    dialogs.answers.enqueue(QMessageBox::No);
+    w->actionRemovePreset();
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("sample"))));
+    QCOMPARE(w->widgets().presets->currentText(), QStringLiteral("sample"));
+}
+
+void TestPresetCommands::removeOpenModifiedPresetAsksAfterDeletingAndYesWritesAgain()
+{
+    addItem(QStringLiteral("precious"));
+    RecordingDialogs dialogs;
+    bool fileExistedWhenAskedToSave = true;
+    dialogs.onShown = [&](const RecordingDialogs::Shown& shown) {
+        if (shown.title == QLatin1String("Modified"))
+            fileExistedWhenAskedToSave = QFileInfo::exists(file(QStringLiteral("sample")));
+    };
+    dialogs.answers << QMessageBox::Yes  // remove current preset
+                    << QMessageBox::Yes  // save now
+                    << QMessageBox::Yes; // overwrite
+    w->actionRemovePreset();
+    QVERIFY(!fileExistedWhenAskedToSave);
+    QVERIFY(QFileInfo::exists(file(QStringLiteral("sample"))));
+    QCOMPARE(tvk::presetfile::read(file(QStringLiteral("sample"))).last().name, QStringLiteral("precious"));
+    QCOMPARE(w->widgets().presets->currentIndex(), 0);
+    QVERIFY(!w->modified);
+}
+
+QTEST_MAIN(TestPresetCommands)
+#include "tst_presetcommands.moc"
