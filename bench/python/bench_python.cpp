@@ -1,0 +1,105 @@
+// The first Python item of a session against a later one. The first pays for
+// starting the embedded interpreter; each sample is a fresh process.
+//   tvk_bench_python [RUNS]     parent: runs RUNS samples, prints medians
+//   tvk_bench_python --once     one sample: "RESULT <first ms> <later ms> <python before>"
+// Python's header first: it sets feature macros the C library reads.
+#include <Python.h>
+
+#include "BenchWindow.h"
+#include "tarvisk.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double targetExtraMs = 20;
+
+// A small item such as artists keep: imports and a little work.
+const char* const itemCode = "import os\n"
+                             "import sys\n"
+                             "shot = os.path.join('studio', 'shots', 'sh010')\n"
+                             "names = sorted(n.upper() for n in ('cam', 'rig', 'env'))\n";
+
+double timedRun(tvk::tarvisk& window)
+{
+    const auto start = std::chrono::steady_clock::now();
+    window._call_PythonCode(QString::fromLatin1(itemCode));
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count();
+}
+
+int sampleOnce(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchWindow bench;
+    const int before = Py_IsInitialized();
+    const double first = timedRun(bench.window());
+    const double later = timedRun(bench.window());
+    std::fflush(stdout);
+    std::printf("RESULT %.3f %.3f %d\n", first, later, before);
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int sampleMany(const char* self, int runs)
+{
+    std::vector<double> first;
+    std::vector<double> later;
+    std::vector<double> extra;
+    int pythonBefore = 0;
+    const std::string command = std::string("'") + self + "' --once";
+    for (int i = 0; i < runs; ++i) {
+        FILE* child = popen(command.c_str(), "r");
+        char line[256];
+        bool got = false;
+        while (child && std::fgets(line, sizeof line, child)) {
+            double a = 0;
+            double b = 0;
+            int before = 0;
+            if (std::sscanf(line, "RESULT %lf %lf %d", &a, &b, &before) == 3) {
+                first.push_back(a);
+                later.push_back(b);
+                extra.push_back(a - b);
+                pythonBefore += before;
+                got = true;
+            }
+        }
+        if (!child || pclose(child) != 0 || !got) {
+            std::fprintf(stderr, "tvk_bench_python: sample %d failed\n", i + 1);
+            return 1;
+        }
+    }
+    const double cost = median(extra);
+    std::printf("first Python item   median %7.2f ms   (%d runs)\n", median(first), runs);
+    std::printf("later Python item   median %7.2f ms\n", median(later));
+    std::printf("Python started before the first item in %d of %d runs: %s\n", pythonBefore, runs,
+                pythonBefore == 0 ? "met" : "MISSED");
+    std::printf("first - later       median %7.2f ms   target <= %.0f ms: %s\n", cost, targetExtraMs,
+                cost <= targetExtraMs ? "met" : "MISSED");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--once") == 0)
+        return sampleOnce(argc, argv);
+    return sampleMany(argv[0], argc > 1 ? std::atoi(argv[1]) : 20);
+}
