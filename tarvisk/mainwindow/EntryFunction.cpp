@@ -1,5 +1,7 @@
 #include "EntryFunction.h"
 
+#include "HostDetection.h"
+#include "WindowKeeper.h"
 #include "tarvisk.h"
 
 #include <QApplication>
@@ -11,25 +13,48 @@ namespace tvk {
 QString _mode = QStringLiteral("Standalone");
 tarvisk* _tarviskWndInst = nullptr;
 
+namespace {
+
+// The window objects must go before the application object they use.
+void releaseWindows()
+{
+    _tarviskWndInst = nullptr;
+    WindowKeeper::instance().releaseAll();
+}
+
+} // namespace
+
+tarvisk& openWindow(const std::optional<QString>& tarvisk_preset, QWidget* parent)
+{
+    auto created = std::make_unique<tarvisk>(tarvisk_preset);
+    tarvisk* window = WindowKeeper::instance().adopt(std::move(created));
+    _tarviskWndInst = window;
+    window->show(parent);
+    return *window;
+}
+
 int main(const std::optional<QString>& tarvisk_preset, int& argc, char** argv)
 {
+    HostDetection::decideOnce([] { return QStringLiteral("Standalone"); });
     std::unique_ptr<QApplication> ownApplication;
     if (!QApplication::instance())
         ownApplication = std::make_unique<QApplication>(argc, argv);
-    QWidget* parent = nullptr;
 
-    auto window = std::make_unique<tarvisk>(tarvisk_preset);
-    _tarviskWndInst = window.get();
-    window->show(parent);
-
-    if (_mode == QLatin1String("Standalone") && ownApplication) {
-        const int exitCode = QApplication::exec();
-        _tarviskWndInst = nullptr;
-        window.reset();
-        return exitCode;
+    try {
+        openWindow(tarvisk_preset, nullptr);
+    } catch (...) {
+        if (ownApplication)
+            releaseWindows();
+        throw;
     }
-    window.release();
-    return 1;
+
+    // Without an application object of our own some other program runs the
+    // event loop: behave as inside a host without a parent window.
+    if (_mode != QLatin1String("Standalone") || !ownApplication)
+        return 1;
+    const int exitCode = QApplication::exec();
+    releaseWindows();
+    return exitCode;
 }
 
 } // namespace tvk

@@ -13,16 +13,25 @@ namespace tvk {
 class tarvisk;
 
 // Host mode: "Standalone", "maya" or "3dsmax"; decided once when the module
-// loads. The standalone program never changes it.
+// loads (HostDetection). The standalone program never changes it.
 TARVISK_EXPORT extern QString _mode;
 
-// The current window object; replaced by every call of main.
+// The current window object; replaced by every call of main. Earlier ones are
+// kept by the WindowKeeper until their windows close.
 TARVISK_EXPORT extern tarvisk* _tarviskWndInst;
 
-// The entry function. Standalone (when it creates the application object from
-// argc/argv) it runs the event loop and returns its exit code; otherwise it
-// shows the window and returns 1 (true) at once. Errors while building the
-// window are thrown as std::exception.
+// The entry function of the standalone program. It settles the host mode as
+// "Standalone" without starting Python. When it creates the application
+// object from argc/argv it runs the event loop and returns its exit code;
+// with an application object that already exists it shows the window without
+// a parent and returns 1 (true) at once. Errors while building the window are
+// thrown as std::exception.
 TARVISK_EXPORT int main(const std::optional<QString>& tarvisk_preset, int& argc, char** argv);
+
+// The steps that every row of the entry function shares: a new window object
+// for the preset root, stored in _tarviskWndInst (the earlier one handed to
+// the WindowKeeper), then shown with `parent`. When showing fails the new
+// object stays in _tarviskWndInst and the error reaches the caller.
+TARVISK_EXPORT tarvisk& openWindow(const std::optional<QString>& tarvisk_preset, QWidget* parent);
 
 } // namespace tvk

@@ -1,0 +1,89 @@
+#include <pybind11/pybind11.h>
+
+#include "PythonEntry.h"
+
+#include "EntryFunction.h"
+#include "HostMainWindow.h"
+#include "tarvisk.h"
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace tvk {
+
+namespace {
+
+// The arguments that the application object keeps pointers to.
+struct CommandLine {
+    std::vector<std::string> arguments;
+    std::vector<char*> pointers;
+    int argc = 0;
+};
+
+// sys.argv in the file-system encoding; an embedded interpreter may have none.
+std::vector<std::string> pythonArgv()
+{
+    std::vector<std::string> arguments;
+    const py::module_ sys = py::module_::import("sys");
+    if (py::hasattr(sys, "argv")) {
+        const py::object fsencode = py::module_::import("os").attr("fsencode");
+        for (const py::handle argument : sys.attr("argv"))
+            arguments.push_back(fsencode(argument).cast<std::string>());
+    }
+    if (arguments.empty())
+        arguments.emplace_back("python");
+    return arguments;
+}
+
+} // namespace
+
+void PythonEntry::createApplication()
+{
+    // Never freed: Qt keeps argc/argv for the life of the application object,
+    // which lives until the process ends.
+    auto* commandLine = new CommandLine;
+    commandLine->arguments = pythonArgv();
+    for (std::string& argument : commandLine->arguments)
+        commandLine->pointers.push_back(argument.data());
+    commandLine->pointers.push_back(nullptr);
+    commandLine->argc = int(commandLine->arguments.size());
+    new QApplication(commandLine->argc, commandLine->pointers.data());
+}
+
+int PythonEntry::runEventLoop()
+{
+    // Other Python threads go on while the loop runs; clicks take the lock
+    // themselves when they run Python.
+    py::gil_scoped_release unlocked;
+    return QApplication::exec();
+}
+
+void PythonEntry::endProcess(int exitCode)
+{
+    PyErr_SetObject(PyExc_SystemExit, py::int_(exitCode).ptr());
+    throw py::error_already_set();
+}
+
+bool PythonEntry::main(const std::optional<QString>& tarvisk_preset)
+{
+    const bool ownApplication = !QApplication::instance();
+    QWidget* parent = nullptr;
+    if (ownApplication)
+        createApplication();
+    else
+        parent = HostMainWindow::find(_mode);
+
+    tarvisk& window = openWindow(tarvisk_preset, parent);
+    if (parent && _mode == QLatin1String("3dsmax"))
+        HostMainWindow::disableMaxAccelerators(window.ui);
+
+    if (_mode == QLatin1String("Standalone") && ownApplication)
+        endProcess(runEventLoop());
+    return true;
+}
+
+} // namespace tvk

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tvk {
+
+// main(tarvisk_preset=None) as the module gives it to a host's Python (GIL
+// held on entry).
+class PythonEntry {
+public:
+    // Reuses or creates the application object, finds the host's main window,
+    // opens a new window object and shows it. Returns true in the host modes
+    // and whenever some other party runs the event loop. Standalone with an
+    // application object of its own it runs the event loop and then ends the
+    // Python process with the loop's exit code (SystemExit, so that Python
+    // shuts down in order).
+    static bool main(const std::optional<QString>& tarvisk_preset);
+
+private:
+    // From the process command line (sys.argv); it lives to the end of the
+    // process, like a host's own application object.
+    static void createApplication();
+    static int runEventLoop();
+    [[noreturn]] static void endProcess(int exitCode);
+};
+
+} // namespace tvk

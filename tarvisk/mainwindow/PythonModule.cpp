@@ -1,0 +1,54 @@
+// The extension module `_tarvisk` that a host's Python (or any CPython 3)
+// imports; the standalone program links the same library and never runs this.
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "QStringCaster.h"
+
+#include "EntryFunction.h"
+#include "HostDetection.h"
+#include "PackageFolder.h"
+#include "PythonEntry.h"
+#include "PythonWindowObject.h"
+
+#include <optional>
+
+namespace py = pybind11;
+
+namespace {
+
+// A preset root given as str, bytes or path-like object; None for none.
+std::optional<QString> presetRoot(const py::object& argument)
+{
+    if (argument.is_none())
+        return std::nullopt;
+    const py::module_ os = py::module_::import("os");
+    return os.attr("fsdecode")(os.attr("fspath")(argument)).cast<QString>();
+}
+
+// Module attributes that change after import are looked up when read.
+py::object dynamicAttribute(const py::str& name)
+{
+    if (name.cast<std::string>() == "_tarviskWndInst")
+        return tvk::PythonWindowObject::wrap(tvk::_tarviskWndInst);
+    throw py::attribute_error("module '_tarvisk' has no attribute '" + name.cast<std::string>() + "'");
+}
+
+} // namespace
+
+PYBIND11_MODULE(_tarvisk, module)
+{
+    module.doc() = "tarvisk, the launcher palette: call main() to open its window.";
+    module.attr("tarvisk_path") = tvk::tarvisk_path();
+    tvk::HostDetection::decideOnce(&tvk::HostDetection::detect);
+    module.attr("_mode") = tvk::_mode;
+
+    tvk::PythonWindowObject::bind(module);
+    module.def(
+        "main",
+        [](const py::object& tarvisk_preset) { return tvk::PythonEntry::main(presetRoot(tarvisk_preset)); },
+        py::arg("tarvisk_preset") = py::none(),
+        "Opens a new tarvisk window; returns True once it is shown inside a host.");
+    module.def("__getattr__", &dynamicAttribute);
+}
