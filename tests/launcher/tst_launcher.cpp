@@ -1,0 +1,118 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The launcher program, run as a separate process.
+class TestLauncher : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void presetRootFromArguments_data();
+    void presetRootFromArguments();
+    void startupFailureEndsWithOneClearLine_data();
+    void startupFailureEndsWithOneClearLine();
+
+private:
+    static QString program(const QString& packageDir);
+    static QProcessEnvironment environment(const QString& presetEnv, const QString& profile);
+};
+
+QString TestLauncher::program(const QString& packageDir)
+{
+    return packageDir + QStringLiteral("/tarvisk");
+}
+
+QProcessEnvironment TestLauncher::environment(const QString& presetEnv, const QString& profile)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (presetEnv.isNull())
+        env.remove(QStringLiteral("TARVISK_PRESET"));
+    else
+        env.insert(QStringLiteral("TARVISK_PRESET"), presetEnv);
+    env.insert(QStringLiteral("USERPROFILE"), profile);
+    env.insert(QStringLiteral("HOME"), profile);
+    return env;
+}
+
+void TestLauncher::presetRootFromArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expectedFolder"); // relative to the temporary folder
+    QTest::newRow("none: environment") << QStringList{} << QStringLiteral("env/Standalone");
+    QTest::newRow("one: that folder") << QStringList{QStringLiteral("<tmp>/arg")} << QStringLiteral("arg/Standalone");
+    QTest::newRow("two: as none") << QStringList{QStringLiteral("<tmp>/a1"), QStringLiteral("<tmp>/a2")}
+                                  << QStringLiteral("env/Standalone");
+}
+
+void TestLauncher::presetRootFromArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expectedFolder);
+    QTemporaryDir tmp;
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("<tmp>"), tmp.path());
+    QProcess process;
+    process.setProcessEnvironment(environment(tmp.filePath(QStringLiteral("env")), tmp.path()));
+    process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), arguments);
+    QVERIFY(process.waitForStarted());
+    // The window seeds its preset folder while it is built; then it waits for
+    // the user, so the test ends it.
+    const QString settled = tmp.filePath(expectedFolder + QStringLiteral("/sample.tvk"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settled), 20000);
+    process.kill();
+    process.waitForFinished();
+    const QStringList made = QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(made, QStringList{expectedFolder.section(QLatin1Char('/'), 0, 0)});
+}
+
+void TestLauncher::startupFailureEndsWithOneClearLine_data()
+{
+    QTest::addColumn<QString>("removedResource");
+    QTest::addColumn<bool>("noPresetRoot");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("UI file missing") << QStringLiteral("tarviskWindowUI.ui") << false
+                                     << QStringLiteral("tarviskWindowUI.ui");
+    QTest::newRow("style sheet missing") << QStringLiteral("tarvisk.qss") << false << QStringLiteral("tarvisk.qss");
+    QTest::newRow("no preset root") << QString() << true << QStringLiteral("preset root");
+}
+
+void TestLauncher::startupFailureEndsWithOneClearLine()
+{
+    QFETCH(QString, removedResource);
+    QFETCH(bool, noPresetRoot);
+    QFETCH(QString, named);
+    // A copy of the package, so that a resource can be taken away.
+    QTemporaryDir package;
+    const QDir source(QStringLiteral(TARVISK_PACKAGE_DIR));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = package.filePath(source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QVERIFY(QFile::copy(file, target));
+    }
+    if (!removedResource.isEmpty())
+        QVERIFY(QFile::remove(package.filePath(QStringLiteral("resource/") + removedResource)));
+
+    QTemporaryDir tmp;
+    QProcess process;
+    process.setProcessEnvironment(
+        environment(noPresetRoot ? QString() : tmp.filePath(QStringLiteral("env")), tmp.path()));
+    process.start(program(package.path()), {});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY(process.exitCode() != 0);
+    const QStringList lines =
+        QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList ours = lines.filter(QStringLiteral("tarvisk:"));
+    QCOMPARE(ours.size(), 1);
+    QVERIFY2(ours[0].contains(named), qPrintable(ours[0]));
+}
+
+QTEST_GUILESS_MAIN(TestLauncher)
+#include "tst_launcher.moc"
