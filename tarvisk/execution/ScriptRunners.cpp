@@ -1,14 +1,56 @@
+#include "PythonFailure.h"
+
 #include "ScriptRunners.h"
 
+#include "FolderPart.h"
+#include "MelCommand.h"
+#include "ModalDialogs.h"
+#include "PythonInterpreter.h"
+#include "PythonRun.h"
+#include "PythonSource.h"
+#include "WorkingDirectory.h"
+#include "tarvisk.h"
+
 #include <stdexcept>
+#include <string>
+
+namespace py = pybind11;
 
 namespace tvk {
 
 namespace {
-[[noreturn]] void notBuiltYet()
+
+py::str toPython(const QString& text)
 {
-    throw std::logic_error("script items are not available in this build yet");
+    return py::str(text.toStdString());
 }
+
+// Runs a call into a host's modules with the interpreter lock held. A Python
+// failure (a missing host module, an error in the host's evaluation) ends
+// the run as a C++ exception that carries its traceback.
+template <typename Call>
+auto inHost(Call&& call)
+{
+    PythonInterpreter::ensureStarted();
+    py::gil_scoped_acquire lock;
+    try {
+        return call();
+    } catch (const py::error_already_set& error) {
+        throw pythonfailure::toException(error);
+    }
+}
+
+// The truth of a host's result; a result without one counts as success.
+bool truthOf(const py::object& result)
+{
+    const int truth = PyObject_IsTrue(result.ptr());
+    if (truth < 0) {
+        PyErr_Clear();
+        return true;
+    }
+    return truth != 0;
+}
+
 } // namespace
 
 ScriptRunners::ScriptRunners(tarvisk& window)
@@ -16,11 +58,89 @@ ScriptRunners::ScriptRunners(tarvisk& window)
 {
 }
 
-bool ScriptRunners::_call_PythonCode(const QString&, const std::optional<QString>&) { notBuiltYet(); }
-bool ScriptRunners::_call_PythonFile(const QString&) { notBuiltYet(); }
-bool ScriptRunners::_call_MaxScriptFile(const QString&) { notBuiltYet(); }
-bool ScriptRunners::_call_MaxScriptCode(const QString&) { notBuiltYet(); }
-bool ScriptRunners::_call_MELFile(const QString&) { notBuiltYet(); }
-bool ScriptRunners::_call_MELCode(const QString&) { notBuiltYet(); }
+bool ScriptRunners::_call_PythonCode(const QString& code, const std::optional<QString>& path)
+{
+    PythonInterpreter::ensureStarted();
+    const QString source = pythonsource::withoutCodingLines(code);
+    const QString fileName = pythonsource::compileName(path);
+    std::optional<QString> failure;
+    {
+        py::gil_scoped_acquire lock;
+        failure = pythonrun::runInFreshNamespace(source, fileName, path);
+    }
+    // The box waits for the user; Python's other threads need not.
+    if (!failure)
+        return true;
+    showError(*failure);
+    return false;
+}
+
+bool ScriptRunners::_call_PythonFile(const QString& path)
+{
+    PythonInterpreter::ensureStarted();
+    pythonrun::SourceFile file;
+    {
+        py::gil_scoped_acquire lock;
+        file = pythonrun::readSourceFile(path);
+    }
+    if (file.failure) {
+        showError(*file.failure);
+        return false;
+    }
+    // The file was found from the current folder, but its own folder is
+    // where it runs; a bare name has none to enter.
+    const QString folder = folderpart::of(path);
+    if (folder.isEmpty())
+        throw std::runtime_error("\"" + path.toStdString() + "\" has no folder part to run in");
+    const WorkingDirectory inScriptFolder(folder);
+    return _call_PythonCode(file.text, path);
+}
+
+bool ScriptRunners::_call_MaxScriptFile(const QString& path)
+{
+    return inHost([&] {
+        py::module_::import("pymxs").attr("runtime").attr("executeScriptFile")(toPython(path));
+        return true;
+    });
+}
+
+bool ScriptRunners::_call_MaxScriptCode(const QString& code)
+{
+    return inHost([&] {
+        // Older 3ds Max evaluates through MaxPlus; current releases have
+        // only pymxs.
+        py::object maxPlus;
+        try {
+            maxPlus = py::module_::import("MaxPlus");
+        } catch (const py::error_already_set& error) {
+            if (!error.matches(PyExc_ImportError))
+                throw;
+        }
+        if (maxPlus)
+            return truthOf(maxPlus.attr("Core").attr("EvalMAXScript")(toPython(code)));
+        return truthOf(py::module_::import("pymxs").attr("runtime").attr("execute")(toPython(code)));
+    });
+}
+
+bool ScriptRunners::_call_MELFile(const QString& path)
+{
+    return inHost([&] {
+        py::module_::import("maya.mel").attr("eval")(toPython(melcommand::sourceFile(path)));
+        return true;
+    });
+}
+
+bool ScriptRunners::_call_MELCode(const QString& code)
+{
+    return inHost([&] {
+        py::module_::import("maya.mel").attr("eval")(toPython(code));
+        return true;
+    });
+}
+
+void ScriptRunners::showError(const QString& text)
+{
+    ModalDialogs::instance().critical(m_window.ui.data(), QStringLiteral("Error"), text);
+}
 
 } // namespace tvk

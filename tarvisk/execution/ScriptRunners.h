@@ -22,6 +22,9 @@ public:
     bool _call_MELCode(const QString& code);
 
 private:
+    // The "Error" box of a failed Python item, over the visible window.
+    void showError(const QString& text);
+
     tarvisk& m_window;
 };
 
