@@ -12,6 +12,9 @@ public:
     virtual QString getPresetPath() const = 0;
     // The shipped image "<name>.png" in the resource folder, or an empty text.
     virtual QString getImgPath(const QString& name) const = 0;
+    // The read-only "resource" folder of the package, which holds the editor's
+    // UI file.
+    virtual QString resourceFolder() const = 0;
 };
 
 } // namespace tvk

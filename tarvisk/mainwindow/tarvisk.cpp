@@ -286,6 +286,11 @@ QString tarvisk::getImgPath(const QString& name) const
     return QFileInfo::exists(path) ? path : QString();
 }
 
+QString tarvisk::resourceFolder() const
+{
+    return paths::join(baseDir, QStringLiteral("resource"));
+}
+
 QPixmap tarvisk::getIcon(const QString& path)
 {
     if (m_iconCache->inBatch()) {

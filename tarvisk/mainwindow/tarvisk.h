@@ -81,6 +81,7 @@ public:
     // Item model and item factory.
     QStringList getAvailableLanguages() const;
     QString getImgPath(const QString& name) const override;
+    QString resourceFolder() const override;
 
     // Drop intake.
     void _drop_file(const QString& path);

@@ -1,0 +1,53 @@
+#include "EditorIcons.h"
+
+#include "EditorHost.h"
+#include "Paths.h"
+#include "tarviskutil.h"
+
+#include <QFileInfo>
+
+namespace tvk::editoricons {
+
+namespace {
+
+QString unknownDocument(const EditorHost& host)
+{
+    return host.getImgPath(QStringLiteral("unknown-document"));
+}
+
+QPixmap loadImage(const QString& path)
+{
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
+} // namespace
+
+QString resolve(const QString& iconPath, const QString& presetFolder)
+{
+    if (!iconPath.startsWith(QLatin1Char('.')))
+        return iconPath;
+    QString rest = iconPath.mid(1);
+#ifndef Q_OS_WIN
+    // A preset written on Windows stores ".\name.png".
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    return presetFolder + rest;
+}
+
+QString shownPath(const QString& iconPath, const EditorHost& host)
+{
+    const QString path = resolve(iconPath, host.getPresetPath());
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return unknownDocument(host);
+    return path;
+}
+
+QPixmap pictureOf(const QString& path, const EditorHost& host)
+{
+    if (!paths::isProgramExtension(paths::extension(path)))
+        return loadImage(path);
+    const QPixmap program = tarviskutil::extractExeIcon(path);
+    return program.isNull() ? loadImage(unknownDocument(host)) : program;
+}
+
+} // namespace tvk::editoricons
