@@ -1,6 +1,12 @@
 #include "DropIntake.h"
 
-#include <stdexcept>
+#include "FileKinds.h"
+#include "ModalDialogs.h"
+#include "Paths.h"
+#include "tarvisk.h"
+
+#include <QFileInfo>
+#include <QStandardItemModel>
 
 namespace tvk {
 
@@ -9,19 +15,47 @@ DropIntake::DropIntake(tarvisk& window)
 {
 }
 
-void DropIntake::itemDropped(const DroppedData&)
+void DropIntake::itemDropped(const DroppedData& items)
 {
-    throw std::logic_error("dropping is not available in this build yet");
+    for (const DroppedEntry& entry : items) {
+        if (entry.first == QLatin1String("file"))
+            m_window._drop_file(entry.second);
+        else if (entry.first == QLatin1String("code"))
+            m_window._drop_code(entry.second);
+        else
+            ModalDialogs::instance().critical(m_window.ui, QStringLiteral("Error"),
+                                              QStringLiteral("unknown type: %1, %2").arg(entry.first, entry.second));
+    }
 }
 
-void DropIntake::_drop_file(const QString&)
+QString DropIntake::iconPathFor(const QString& path, const QString& language) const
 {
-    throw std::logic_error("dropping files is not available in this build yet");
+    QString iconPath;
+    if (language == QLatin1String("exe"))
+        iconPath = path;
+    // Nothing was dropped to look beside (a web link): no ".png" in the
+    // working folder is taken for its picture.
+    else if (!path.isEmpty())
+        iconPath = paths::withoutExtension(path) + QStringLiteral(".png");
+    if (iconPath.isEmpty() || !QFileInfo::exists(iconPath))
+        iconPath = m_window.getImgPath(QStringLiteral("unknown-document"));
+    return iconPath;
 }
 
-void DropIntake::_drop_code(const QString&)
+void DropIntake::_drop_file(const QString& path)
 {
-    throw std::logic_error("dropping text is not available in this build yet");
+    const QString name = paths::withoutExtension(paths::fileName(path));
+    const QString language = filekinds::languageOfFile(path);
+    const QString iconPath = iconPathFor(path, language);
+    QStandardItem* item = m_window.createItem(name, iconPath, language, QStringLiteral("file"), path, QString(),
+                                              QString());
+    m_window.itemsModel->appendRow(item);
+    m_window.setModified(true);
+}
+
+void DropIntake::_drop_code(const QString& code)
+{
+    m_window.actionNew(QString(), QString(), QString(), QStringLiteral("code"), QString(), code, QString());
 }
 
 } // namespace tvk

@@ -18,6 +18,10 @@ public:
     void _drop_code(const QString& code);
 
 private:
+    // The icon path of a dropped file: the program itself, a picture of the
+    // same name beside the file, else the stock image.
+    QString iconPathFor(const QString& path, const QString& language) const;
+
     tarvisk& m_window;
 };
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "ItemRecord.h"
 #include "tarvisk_export.h"
 
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class QMenu;
 class QStandardItem;
 
 namespace tvk {
@@ -24,6 +29,12 @@ public:
     void itemContextMenu(const QPoint& pos);
 
 private:
+    // Runs the item editor prefilled with a record; its result, or nothing
+    // when the user cancelled.
+    std::optional<ItemRecord> runEditor(const ItemRecord& fields);
+    QStandardItem* itemAt(const QPoint& pos) const;
+    void fillMenu(QMenu& menu, QStandardItem* item, const std::function<void(std::function<void()>)>& guarded);
+
     tarvisk& m_window;
 };
 

@@ -1,7 +1,9 @@
 #include "ItemFactory.h"
 
+#include "FileKinds.h"
 #include "IconCache.h"
 #include "Paths.h"
+#include "PlatformProgramIcon.h"
 #include "roles.h"
 
 #include <QFileInfo>
@@ -60,7 +62,15 @@ QPixmap iconFor(IconCache& cache, const QString& iconPath, const QString& preset
     QString path = iconPath.startsWith(QLatin1Char('.')) ? resolveRelative(iconPath, presetFolder) : iconPath;
     if (path.isEmpty() || !QFileInfo::exists(path))
         path = unknownImagePath;
-    return path.isEmpty() ? QPixmap() : cache.image(path);
+    const QPixmap picture = path.isEmpty() ? QPixmap() : cache.image(path);
+    // Launchers and programs outside Windows are no images; show their icon.
+    if (picture.isNull() && filekinds::isPlatformProgram(path)) {
+        const QPixmap program = platformprogramicon::iconOf(path);
+        if (!program.isNull())
+            return program;
+        return unknownImagePath.isEmpty() ? QPixmap() : cache.image(unknownImagePath);
+    }
+    return picture;
 }
 
 QStringList languagesFor(const QString& mode)
