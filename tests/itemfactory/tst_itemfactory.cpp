@@ -1,0 +1,203 @@
+#include "EntryFunction.h"
+#include "ItemFactory.h"
+#include "TestEnvironment.h"
+#include "roles.h"
+#include "tarvisk.h"
+
+#include <QImage>
+#include <QStandardItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tvk::roles;
+
+class TestItemFactory : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void createItemStoresEveryFieldUnderItsRole();
+    void emptyIconPathShowsUnknownDocument();
+    void iconResolution_data();
+    void iconResolution();
+    void relativePathAcceptsEitherSeparator_data();
+    void relativePathAcceptsEitherSeparator();
+    void itemsSharingAnIconShareOnePicture();
+    void removeItemKeepsOrderAndMarksModified();
+    void getImgPath();
+    void languagesPerHostMode_data();
+    void languagesPerHostMode();
+
+private:
+    static void writeImage(const QString& path, const QColor& colour, int size = 8);
+    std::unique_ptr<testenv::ShownWindow> m_shown;
+    tvk::tarvisk* w = nullptr;
+};
+
+void TestItemFactory::init()
+{
+    m_shown = testenv::showWindow();
+    w = m_shown->window.get();
+}
+
+void TestItemFactory::cleanup()
+{
+    w = nullptr;
+    m_shown.reset();
+}
+
+void TestItemFactory::writeImage(const QString& path, const QColor& colour, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "PNG"));
+}
+
+void TestItemFactory::createItemStoresEveryFieldUnderItsRole()
+{
+    std::unique_ptr<QStandardItem> item(w->createItem(QStringLiteral("Build"), QStringLiteral("/no/icon.png"),
+                                                      QStringLiteral("bat"), QStringLiteral("file"),
+                                                      QStringLiteral("/p/build.bat"), QStringLiteral("echo"),
+                                                      QStringLiteral("Builds it")));
+    QCOMPARE(item->data(icon_path_role).toString(), QStringLiteral("/no/icon.png"));
+    QCOMPARE(item->data(name_role).toString(), QStringLiteral("Build"));
+    QCOMPARE(item->data(description_role).toString(), QStringLiteral("Builds it"));
+    QCOMPARE(item->data(language_role).toString(), QStringLiteral("bat"));
+    QCOMPARE(item->data(program_type_role).toString(), QStringLiteral("file"));
+    QCOMPARE(item->data(program_path_role).toString(), QStringLiteral("/p/build.bat"));
+    QCOMPARE(item->data(program_code_role).toString(), QStringLiteral("echo"));
+    // The roles are Qt's own: the name is the tooltip, the description the
+    // status tip, and the icon took the display slot from the name.
+    QCOMPARE(item->toolTip(), QStringLiteral("Build"));
+    QCOMPARE(item->statusTip(), QStringLiteral("Builds it"));
+    QVERIFY(item->text() != QStringLiteral("Build"));
+    QVERIFY(item->data(icon_role).canConvert<QPixmap>());
+    QVERIFY(!item->model());
+}
+
+void TestItemFactory::emptyIconPathShowsUnknownDocument()
+{
+    std::unique_ptr<QStandardItem> item(w->createItem(QStringLiteral("n"), QString::fromLatin1(""),
+                                                      QStringLiteral("python"), QStringLiteral("code"), QString(),
+                                                      QString(), QString()));
+    const QImage shown = item->data(icon_role).value<QPixmap>().toImage();
+    const QImage unknown = QPixmap(w->getImgPath(QStringLiteral("unknown-document"))).toImage();
+    QVERIFY(!unknown.isNull());
+    QCOMPARE(shown, unknown);
+    QCOMPARE(item->data(icon_path_role).toString(), QString());
+}
+
+void TestItemFactory::iconResolution_data()
+{
+    QTest::addColumn<QString>("iconPath"); // <preset> and <tmp> are replaced
+    QTest::addColumn<QString>("expected"); // "red", "unknown" or "null"
+    QTest::newRow("relative to the preset folder") << QStringLiteral("./red.png") << QStringLiteral("red");
+    QTest::newRow("absolute") << QStringLiteral("<tmp>/red.png") << QStringLiteral("red");
+    QTest::newRow("missing file") << QStringLiteral("<tmp>/nothing.png") << QStringLiteral("unknown");
+    QTest::newRow("missing relative file") << QStringLiteral("./nothing.png") << QStringLiteral("unknown");
+    // An upper-case EXE is no program: the file exists but is no image.
+    QTest::newRow("upper-case EXE is an image path") << QStringLiteral("<tmp>/RUN.EXE") << QStringLiteral("null");
+    // Program icons are off on this platform: the stock image stands in.
+    QTest::newRow("program icon unavailable") << QStringLiteral("<tmp>/run.exe") << QStringLiteral("unknown");
+    QTest::newRow("shortcut stays unresolved") << QStringLiteral("./app.lnk") << QStringLiteral("unknown");
+}
+
+void TestItemFactory::iconResolution()
+{
+    QFETCH(QString, iconPath);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    writeImage(tmp.filePath(QStringLiteral("red.png")), Qt::red);
+    writeImage(m_shown->presetFolder() + QStringLiteral("/red.png"), Qt::red);
+    testenv::writeFile(tmp.filePath(QStringLiteral("RUN.EXE")), "MZ not an image");
+    testenv::writeFile(tmp.filePath(QStringLiteral("run.exe")), "MZ not an image");
+    iconPath.replace(QStringLiteral("<tmp>"), tmp.path());
+
+    const QImage icon = w->getIcon(iconPath).toImage();
+    if (expected == QLatin1String("null")) {
+        QVERIFY(icon.isNull());
+    } else if (expected == QLatin1String("red")) {
+        QCOMPARE(icon.pixelColor(2, 2), QColor(Qt::red));
+    } else {
+        const QImage unknown = QPixmap(w->getImgPath(QStringLiteral("unknown-document"))).toImage();
+        QCOMPARE(icon, unknown);
+    }
+}
+
+void TestItemFactory::relativePathAcceptsEitherSeparator_data()
+{
+    QTest::addColumn<QString>("iconPath");
+    QTest::newRow("stored on Windows") << QStringLiteral(".\\sub\\logo.png");
+    QTest::newRow("stored on Linux") << QStringLiteral("./sub/logo.png");
+}
+
+void TestItemFactory::relativePathAcceptsEitherSeparator()
+{
+    QFETCH(QString, iconPath);
+    QDir().mkpath(m_shown->presetFolder() + QStringLiteral("/sub"));
+    writeImage(m_shown->presetFolder() + QStringLiteral("/sub/logo.png"), Qt::blue);
+    std::unique_ptr<QStandardItem> item(w->createItem(QStringLiteral("n"), iconPath, QStringLiteral("python"),
+                                                      QStringLiteral("code"), QString(), QString(), QString()));
+    QCOMPARE(item->data(icon_role).value<QPixmap>().toImage().pixelColor(1, 1), QColor(Qt::blue));
+    QCOMPARE(item->data(icon_path_role).toString(), iconPath); // the stored text never changes
+}
+
+void TestItemFactory::itemsSharingAnIconShareOnePicture()
+{
+    QTemporaryDir tmp;
+    writeImage(tmp.filePath(QStringLiteral("shared.png")), Qt::green);
+    const QPixmap first = w->getIcon(tmp.filePath(QStringLiteral("shared.png")));
+    const QPixmap second = w->getIcon(tmp.filePath(QStringLiteral("shared.png")));
+    QCOMPARE(first.cacheKey(), second.cacheKey());
+    // A changed file is read again.
+    QTest::qWait(1100);
+    writeImage(tmp.filePath(QStringLiteral("shared.png")), Qt::yellow, 9);
+    QCOMPARE(w->getIcon(tmp.filePath(QStringLiteral("shared.png"))).toImage().pixelColor(1, 1), QColor(Qt::yellow));
+}
+
+void TestItemFactory::removeItemKeepsOrderAndMarksModified()
+{
+    w->actionClose();
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        w->itemsModel->appendRow(w->createItem(QString::fromLatin1(name), QString(), QStringLiteral("python"),
+                                               QStringLiteral("code"), QString(), QString(), QString()));
+    QVERIFY(!w->modified);
+    w->removeItem(w->itemsModel->item(2));
+    QCOMPARE(testenv::itemNames(*w),
+             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e")}));
+    QVERIFY(w->modified);
+    QCOMPARE(w->ui->windowTitle(), QStringLiteral("tarvisk *"));
+}
+
+void TestItemFactory::getImgPath()
+{
+    const QString path = w->getImgPath(QStringLiteral("unknown-document"));
+    QVERIFY(path.endsWith(QStringLiteral("resource/unknown-document.png")));
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(w->getImgPath(QStringLiteral("no-such-image")), QString());
+}
+
+void TestItemFactory::languagesPerHostMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("languages");
+    QTest::newRow("Standalone") << QStringLiteral("Standalone")
+                                << QStringList{QStringLiteral("bat"), QStringLiteral("exe"), QStringLiteral("python")};
+    QTest::newRow("maya") << QStringLiteral("maya") << QStringList{QStringLiteral("MEL"), QStringLiteral("python")};
+    QTest::newRow("3dsmax") << QStringLiteral("3dsmax")
+                            << QStringList{QStringLiteral("MaxScript"), QStringLiteral("python")};
+}
+
+void TestItemFactory::languagesPerHostMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, languages);
+    const QString saved = tvk::_mode;
+    tvk::_mode = mode;
+    const QStringList offered = w->getAvailableLanguages();
+    tvk::_mode = saved;
+    QCOMPARE(offered, languages);
+}
+
+QTEST_MAIN(TestItemFactory)
+#include "tst_itemfactory.moc"
