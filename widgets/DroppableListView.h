@@ -5,15 +5,45 @@
 
 #include <QListView>
 
+class QMimeData;
+
 namespace tvk {
 
+class ItemListDelegate;
+
+// The item list. Files and text dropped on it are reported through
+// itemDropped instead of being inserted; a press drives the pressed look of
+// its ItemListDelegate; a right press never reaches the base class, so a
+// right click neither selects nor runs an item.
 class WIDGETS_EXPORT DroppableListView : public QListView {
     Q_OBJECT
 public:
     explicit DroppableListView(QWidget* parent);
 
+    // Switches between rows and tiles; drops stay accepted in both.
+    void setViewMode(QListView::ViewMode mode);
+
+public Q_SLOTS:
+    void itemPressed(const QModelIndex& idx);
+
 Q_SIGNALS:
     void itemDropped(const tvk::DroppedData& items);
+
+protected:
+    bool event(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    ItemListDelegate* listDelegate() const;
+    void acceptDropsOnViewAndViewport();
+    void leaveDraggingState();
+    static bool carriesUrlsOrText(const QMimeData* mime);
+    // ("file", native path) per URL in order, else one ("code", text), else nothing.
+    static DroppedData droppedData(const QMimeData* mime);
 };
 
 } // namespace tvk

@@ -1,11 +1,137 @@
 #include "ItemListDelegate.h"
 
+#include "roles.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+
 namespace tvk {
+
+namespace {
+
+const QColor pressedColor(225, 225, 225);
+const QColor mouseOverColor(200, 200, 225);
+const QColor plainColor(160, 160, 180);
+const QColor nameColor(60, 60, 60);
+const QColor descriptionColor(100, 100, 100);
+constexpr qreal penWidth = 0.5;
+constexpr qreal cornerRadius = 2;
+constexpr int textFlags = Qt::AlignVCenter | Qt::AlignLeft;
+
+void setBold(QPainter* painter, bool bold)
+{
+    QFont font = painter->font();
+    font.setBold(bold);
+    painter->setFont(font);
+}
+
+} // namespace
 
 ItemListDelegate::ItemListDelegate(QListView* view, QObject* parent)
     : QStyledItemDelegate(parent)
     , view(view)
 {
+}
+
+bool ItemListDelegate::isListMode() const
+{
+    return view && view->viewMode() == QListView::ListMode;
+}
+
+bool ItemListDelegate::isPressed(const QModelIndex& index) const
+{
+    return _pressed.isValid() && _pressed.row() == index.row() && _pressed.column() == index.column();
+}
+
+QColor ItemListDelegate::backgroundColor(const QStyleOptionViewItem& option, bool pressed)
+{
+    if (pressed)
+        return pressedColor;
+    if (option.state & QStyle::State_MouseOver)
+        return mouseOverColor;
+    return plainColor;
+}
+
+QRect ItemListDelegate::backgroundRect(const QRect& cell) const
+{
+    if (isListMode())
+        return QRect(cell.left(), cell.top(), cell.width(), cell.height() - MARGIN);
+    const int side = THUMB_WIDTH + 2 * PADDING;
+    return QRect(cell.left(), cell.top(), side, side);
+}
+
+QRect ItemListDelegate::iconRect(const QRect& cell) const
+{
+    return QRect(cell.left() + PADDING, cell.top() + PADDING, THUMB_WIDTH, THUMB_WIDTH);
+}
+
+QRect ItemListDelegate::nameRect(const QRect& cell) const
+{
+    return QRect(cell.left() + THUMB_WIDTH + 2 * PADDING, cell.top() + PADDING,
+                 cell.width() - THUMB_WIDTH - 3 * PADDING, THUMB_WIDTH / 2);
+}
+
+QRect ItemListDelegate::descriptionRect(const QRect& cell) const
+{
+    return QRect(cell.left() + THUMB_WIDTH + 2 * PADDING, cell.top() + 2 * PADDING + THUMB_WIDTH / 2,
+                 cell.width() - THUMB_WIDTH - 3 * PADDING, THUMB_WIDTH / 2);
+}
+
+void ItemListDelegate::paintBackground(QPainter* painter, const QRect& cell, const QColor& color) const
+{
+    painter->setPen(QPen(color, penWidth, Qt::SolidLine));
+    painter->setBrush(QBrush(color));
+    painter->drawRoundedRect(backgroundRect(cell), cornerRadius, cornerRadius);
+}
+
+void ItemListDelegate::paintTexts(QPainter* painter, const QRect& cell, const QString& name,
+                                  const QString& description) const
+{
+    painter->setPen(QPen(nameColor, penWidth, Qt::SolidLine));
+    setBold(painter, true);
+    painter->drawText(nameRect(cell), textFlags, name);
+    setBold(painter, false);
+    painter->setPen(QPen(descriptionColor, penWidth, Qt::SolidLine));
+    painter->drawText(descriptionRect(cell), textFlags, description);
+}
+
+// The base class's painting is never used: no selection highlight, focus
+// frame or display text.
+void ItemListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool pressed = isPressed(index);
+    const QRect cell = option.rect;
+    painter->save();
+    paintBackground(painter, cell, backgroundColor(option, pressed));
+
+    const QString name = index.data(roles::name_role).toString();
+    const QString description = index.data(roles::description_role).toString();
+    const QPixmap icon = index.data(roles::icon_role).value<QPixmap>();
+
+    // Only the icon and the texts move while pressed; the background stays.
+    if (pressed)
+        painter->translate(1, 1);
+    // Drawn into the rectangle rather than at a point, so the whole picture is
+    // fitted to 32 x 32 logical pixels: a high-resolution picture keeps its
+    // detail on a high-DPI screen, and any other size is squeezed to fit.
+    painter->drawPixmap(iconRect(cell), icon);
+    if (isListMode())
+        paintTexts(painter, cell, name, description);
+    if (pressed)
+        painter->translate(-1, -1);
+    painter->restore();
+}
+
+QSize ItemListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    if (isListMode())
+        return QSize(THUMB_WIDTH + 3 * PADDING, THUMB_WIDTH + MARGIN + 3 * PADDING);
+    const int side = THUMB_WIDTH + MARGIN + 2 * PADDING;
+    return QSize(side, side);
 }
 
 } // namespace tvk

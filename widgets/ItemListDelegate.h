@@ -2,23 +2,49 @@
 
 #include "widgets_export.h"
 
-#include <QModelIndex>
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
-class QListView;
+class QColor;
+class QPixmap;
+class QString;
 
 namespace tvk {
 
+// Paints the items of the item list: in list mode a row with the icon and two
+// text lines (bold name, description), in icon mode a small tile with the icon
+// only. The mode is read from the view on every call, so a mode switch shows
+// at once. The only feedback is colour: pressed, mouse-over or plain.
 class WIDGETS_EXPORT ItemListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit ItemListDelegate(QListView* view, QObject* parent = nullptr);
 
-    QListView* view;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Not owned; a view that has gone away counts as icon mode.
+    QPointer<QListView> view;
     const int THUMB_WIDTH = 32;
     const int MARGIN = 5;
     const int PADDING = 3;
-    QModelIndex _pressed;
+    // The item a mouse button is held down on, written by the list view.
+    // Persistent, so that rows removed during a press cannot leave it pointing
+    // at some other item.
+    QPersistentModelIndex _pressed;
+
+private:
+    bool isListMode() const;
+    bool isPressed(const QModelIndex& index) const;
+    static QColor backgroundColor(const QStyleOptionViewItem& option, bool pressed);
+    QRect backgroundRect(const QRect& cell) const;
+    QRect iconRect(const QRect& cell) const;
+    QRect nameRect(const QRect& cell) const;
+    QRect descriptionRect(const QRect& cell) const;
+    void paintBackground(QPainter* painter, const QRect& cell, const QColor& color) const;
+    void paintTexts(QPainter* painter, const QRect& cell, const QString& name, const QString& description) const;
 };
 
 } // namespace tvk
