@@ -1,13 +1,11 @@
 // Drives the item list with synthesized mouse and drag-and-drop events, on a
 // small shown window, and checks what it reports and what it leaves alone.
 
+#include "DragSimulation.h"
 #include "DroppableListView.h"
 #include "ItemListDelegate.h"
 #include "roles.h"
 
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -55,48 +53,6 @@ bool release(QWidget* viewport, Qt::MouseButton button, const QPoint& pos)
                       Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &event);
     return event.isAccepted();
-}
-
-// The widget a drag over `pos` of the window reaches: the widget there, or
-// the nearest ancestor below the window that accepts drops; none when no
-// widget on the way accepts them. This is how the window system picks it.
-QWidget* dropTarget(QWidget* window, const QPoint& pos)
-{
-    QWidget* widget = window->childAt(pos);
-    if (!widget)
-        widget = window;
-    while (widget && !widget->isWindow() && !widget->acceptDrops())
-        widget = widget->parentWidget();
-    return widget && widget->acceptDrops() ? widget : nullptr;
-}
-
-struct DragResult {
-    QWidget* target = nullptr;
-    bool enterAccepted = false;
-    bool moveAccepted = false;
-};
-
-// A drag entering, moving and dropping at `pos` of the window.
-DragResult dragAndDrop(QWidget* window, const QPoint& pos, const QMimeData* mime)
-{
-    DragResult result;
-    result.target = dropTarget(window, pos);
-    if (!result.target)
-        return result;
-    const QPoint local = result.target->mapFrom(window, pos);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(local, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    enter.setDropAction(Qt::CopyAction);
-    QCoreApplication::sendEvent(result.target, &enter);
-    result.enterAccepted = enter.isAccepted();
-    QDragMoveEvent move(local, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    move.setDropAction(Qt::CopyAction);
-    QCoreApplication::sendEvent(result.target, &move);
-    result.moveAccepted = move.isAccepted();
-    QDropEvent drop(QPointF(local), actions, mime, Qt::LeftButton, Qt::NoModifier);
-    drop.setDropAction(Qt::CopyAction);
-    QCoreApplication::sendEvent(result.target, &drop);
-    return result;
 }
 
 DroppedData files(const QStringList& paths)
@@ -225,7 +181,7 @@ private Q_SLOTS:
         if (!text.isEmpty())
             mime.setText(text);
 
-        const DragResult result = dragAndDrop(window.get(), inWindow(centerOf(1)), &mime);
+        const dragsim::Result result = dragsim::dragAndDrop(window.get(), inWindow(centerOf(1)), &mime);
         QVERIFY(result.target == view || result.target == view->viewport());
         QVERIFY(result.enterAccepted);
         QVERIFY(result.moveAccepted);
@@ -240,7 +196,7 @@ private Q_SLOTS:
     {
         QMimeData mime;
         mime.setData(QStringLiteral("application/x-something-else"), "data");
-        const DragResult result = dragAndDrop(window.get(), inWindow(centerOf(1)), &mime);
+        const dragsim::Result result = dragsim::dragAndDrop(window.get(), inWindow(centerOf(1)), &mime);
         QVERIFY(result.target == view || result.target == view->viewport());
         QVERIFY(!result.enterAccepted);
         QVERIFY(drops.isEmpty());
@@ -270,7 +226,7 @@ private Q_SLOTS:
         switchModes(modes, throughBase);
         const std::unique_ptr<QMimeData> mime(fileDrag());
         for (const QPoint& pos : {centerOf(0), centerOf(3), emptySpace()}) {
-            const DragResult result = dragAndDrop(window.get(), inWindow(pos), mime.get());
+            const dragsim::Result result = dragsim::dragAndDrop(window.get(), inWindow(pos), mime.get());
             QVERIFY(result.target == view || result.target == view->viewport());
             QVERIFY(result.enterAccepted);
             QVERIFY(result.moveAccepted);
@@ -310,7 +266,7 @@ private Q_SLOTS:
         std::unique_ptr<QMimeData> mime(model->mimeData({model->index(0, 0)}));
         QVERIFY(!mime->hasUrls() && !mime->hasText());
         const QPoint pos = inWindow(centerOf(2));
-        QWidget* target = dropTarget(window.get(), pos);
+        QWidget* target = dragsim::dropTarget(window.get(), pos);
         QVERIFY(target);
         const QPoint local = target->mapFrom(window.get(), pos);
         QDragEnterEvent enter(local, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
