@@ -10,6 +10,7 @@
 #include "HostDetection.h"
 #include "PackageFolder.h"
 #include "PythonEntry.h"
+#include "PythonInterpreter.h"
 #include "PythonWindowObject.h"
 
 #include <optional>
@@ -41,6 +42,8 @@ PYBIND11_MODULE(_tarvisk, module)
 {
     module.doc() = "tarvisk, the launcher palette: call main() to open its window.";
     module.attr("tarvisk_path") = tvk::tarvisk_path();
+    // Python items import from the package's own folder first.
+    tvk::PythonInterpreter::addSitePackages();
     tvk::HostDetection::decideOnce(&tvk::HostDetection::detect);
     module.attr("_mode") = tvk::_mode;
 

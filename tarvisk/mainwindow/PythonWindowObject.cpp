@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace py = pybind11;
@@ -60,7 +61,11 @@ void bindFields(py::class_<WindowReference>& cls)
 void bindOperations(py::class_<WindowReference>& cls)
 {
     cls.def("getPresetPath", forward(&tarvisk::getPresetPath))
-        .def("getAvailableLanguages", forward(&tarvisk::getAvailableLanguages))
+        .def("getAvailableLanguages",
+             [](const WindowReference& self) {
+                 const QStringList languages = self.get().getAvailableLanguages();
+                 return std::vector<QString>(languages.begin(), languages.end());
+             })
         .def("getImgPath", forward(&tarvisk::getImgPath), py::arg("name"))
         .def("setModified", forward(&tarvisk::setModified), py::arg("flg"))
         .def("_call_PythonCode", forward(&tarvisk::_call_PythonCode), py::arg("code"),

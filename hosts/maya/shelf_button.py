@@ -1,0 +1,2 @@
+import _tarvisk
+_tarvisk.main()

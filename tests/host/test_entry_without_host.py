@@ -1,0 +1,105 @@
+"""main() where no host hands over a main window: without an application
+object, or in "Standalone" mode."""
+
+import unittest
+
+from hostfakes import MAYA, run_scenario
+
+# The tool window loaded from its UI file, as the Qt helper lists it.
+WINDOWS = 'tarvisk_testqt.widgets_named("tarviskWindow")'
+
+
+class EntryWithoutHostWindow(unittest.TestCase):
+    def test_host_without_application_object(self):
+        # A host running without its user interface: main makes the
+        # application object, shows the window without parent, runs no loop.
+        result = run_scenario(f"""
+            import _tarvisk, tarvisk_testqt
+            had_application = tarvisk_testqt.has_application()
+            returned = _tarvisk.main(os.path.join(work, "presets"))
+            report({{"mode": _tarvisk._mode, "returned": returned, "had": had_application,
+                     "has": tarvisk_testqt.has_application(), "windows": {WINDOWS},
+                     "accessor_loaded": "maya.OpenMayaUI" in sys.modules,
+                     "preset_path": _tarvisk._tarviskWndInst.getPresetPath()}})
+        """, MAYA)
+        self.assertEqual(result["mode"], "maya")
+        self.assertIs(result["returned"], True)
+        self.assertFalse(result["had"])
+        self.assertTrue(result["has"])
+        self.assertEqual(len(result["windows"]), 1)
+        self.assertEqual(result["windows"][0]["parent"], 0)
+        self.assertTrue(result["windows"][0]["visible"])
+        self.assertFalse(result["accessor_loaded"])
+        self.assertTrue(result["preset_path"].endswith("/maya"))
+
+    def test_standalone_with_existing_application_object(self):
+        # Some other program runs its own application object: show, no
+        # parent, no second event loop.
+        result = run_scenario(f"""
+            import tarvisk_testqt
+            tarvisk_testqt.make_application()
+            import _tarvisk
+            returned = _tarvisk.main(os.path.join(work, "presets"))
+            report({{"mode": _tarvisk._mode, "returned": returned, "windows": {WINDOWS},
+                     "languages": _tarvisk._tarviskWndInst.getAvailableLanguages()}})
+        """)
+        self.assertEqual(result["mode"], "Standalone")
+        self.assertIs(result["returned"], True)
+        self.assertEqual([(w["parent"], w["visible"]) for w in result["windows"]], [(0, True)])
+        self.assertEqual(result["languages"], ["bat", "exe", "python"])
+
+    def test_standalone_without_application_runs_loop_and_ends_process(self):
+        # The loop ends when the last window closes; the exit code goes to
+        # SystemExit, after the window's close handling wrote its settings.
+        result = run_scenario("""
+            import tarvisk_testqt, _tarvisk
+            tarvisk_testqt.close_windows_once_loop_runs()
+            root = os.path.join(work, "presets")
+            try:
+                _tarvisk.main(tarvisk_preset=root)
+                outcome = "returned"
+            except SystemExit as end:
+                outcome = ["SystemExit", end.code]
+            report({"outcome": outcome,
+                     "settings": os.path.exists(os.path.join(root, "Standalone", "tarvisk.ini"))})
+        """)
+        self.assertEqual(result, {"outcome": ["SystemExit", 0], "settings": True})
+
+    def test_preset_root_argument_forms(self):
+        cases = [
+            ("str", 'os.path.join(work, "root")', "root/Standalone"),
+            ("path object", 'pathlib.Path(work) / "root"', "root/Standalone"),
+            ("bytes", 'os.fsencode(os.path.join(work, "root"))', "root/Standalone"),
+        ]
+        for name, expression, ending in cases:
+            with self.subTest(name):
+                result = run_scenario(f"""
+                    import pathlib, tarvisk_testqt
+                    tarvisk_testqt.make_application()
+                    import _tarvisk
+                    _tarvisk.main({expression})
+                    report(_tarvisk._tarviskWndInst.getPresetPath())
+                """)
+                self.assertTrue(result.endswith(ending), result)
+
+    def test_build_error_reaches_caller_and_keeps_new_window_object(self):
+        # No preset root anywhere: the window object cannot be made; the
+        # error reaches the caller as a Python exception.
+        result = run_scenario("""
+            import tarvisk_testqt
+            tarvisk_testqt.make_application()
+            os.environ.pop("TARVISK_PRESET", None)
+            os.environ["HOME"] = os.path.join(work, "nobody")
+            os.environ["USERPROFILE"] = os.path.join(work, "nobody")
+            import _tarvisk
+            try:
+                _tarvisk.main()
+                report("returned")
+            except Exception as error:
+                report([type(error).__name__, repr(_tarvisk._tarviskWndInst)])
+        """)
+        self.assertEqual(result, ["RuntimeError", "None"])
+
+
+if __name__ == "__main__":
+    unittest.main()
