@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,18 @@ void PythonEntry::endProcess(int exitCode)
     throw py::error_already_set();
 }
 
+void PythonEntry::requireWidgets()
+{
+    QCoreApplication* existing = QCoreApplication::instance();
+    if (existing && !qobject_cast<QApplication*>(existing))
+        throw std::runtime_error("this process runs a Qt application object without widgets (a host without its "
+                                 "user interface); the tarvisk window cannot be shown here");
+}
+
 bool PythonEntry::main(const std::optional<QString>& tarvisk_preset)
 {
+    // Widgets under a QCoreApplication would abort the host process.
+    requireWidgets();
     const bool ownApplication = !QApplication::instance();
     QWidget* parent = nullptr;
     if (ownApplication)

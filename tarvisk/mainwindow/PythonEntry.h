@@ -19,6 +19,7 @@ public:
     static bool main(const std::optional<QString>& tarvisk_preset);
 
 private:
+    static void requireWidgets();
     // From the process command line (sys.argv); it lives to the end of the
     // process, like a host's own application object.
     static void createApplication();

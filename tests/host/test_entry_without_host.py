@@ -32,6 +32,21 @@ class EntryWithoutHostWindow(unittest.TestCase):
         self.assertFalse(result["accessor_loaded"])
         self.assertTrue(result["preset_path"].endswith("/maya"))
 
+    def test_host_with_application_object_without_widgets(self):
+        # A host in batch mode that runs a core application object: an
+        # error for the caller, and the host process lives on.
+        result = run_scenario("""
+            import tarvisk_testqt
+            tarvisk_testqt.make_core_application()
+            import _tarvisk
+            try:
+                _tarvisk.main(os.path.join(work, "presets"))
+                report("returned")
+            except RuntimeError as error:
+                report(["RuntimeError", repr(_tarvisk._tarviskWndInst)])
+        """, MAYA)
+        self.assertEqual(result, ["RuntimeError", "None"])
+
     def test_standalone_with_existing_application_object(self):
         # Some other program runs its own application object: show, no
         # parent, no second event loop.

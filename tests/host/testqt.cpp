@@ -46,6 +46,18 @@ bool makeApplication()
     return true;
 }
 
+// A host without its user interface may run a core application object only.
+bool makeCoreApplication()
+{
+    if (QCoreApplication::instance())
+        return false;
+    static int argc = 1;
+    static char name[] = "batch host";
+    static char* argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
+    return true;
+}
+
 std::uintptr_t makeMainWindow(const std::string& title)
 {
     auto* window = new QMainWindow;
@@ -132,6 +144,7 @@ void closeWindowsOnceLoopRuns()
 PYBIND11_MODULE(tarvisk_testqt, module)
 {
     module.def("make_application", &makeApplication);
+    module.def("make_core_application", &makeCoreApplication);
     module.def("has_application", [] { return QApplication::instance() != nullptr; });
     module.def("make_main_window", &makeMainWindow, py::arg("title") = "host");
     module.def("widgets_named", &widgetsNamed);
