@@ -10,8 +10,9 @@
 #include <QPointer>
 
 #include <functional>
-#include <vector>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -34,7 +35,7 @@ struct WindowReference {
 
 // A method of the window object that Python may call.
 template <typename Result, typename... Args>
-auto forward(Result (tarvisk::*method)(Args...))
+auto callOn(Result (tarvisk::*method)(Args...))
 {
     return [method](const WindowReference& self, Args... args) -> Result {
         return (self.get().*method)(std::forward<Args>(args)...);
@@ -42,7 +43,7 @@ auto forward(Result (tarvisk::*method)(Args...))
 }
 
 template <typename Result, typename... Args>
-auto forward(Result (tarvisk::*method)(Args...) const)
+auto callOn(Result (tarvisk::*method)(Args...) const)
 {
     return [method](const WindowReference& self, Args... args) -> Result {
         return (self.get().*method)(std::forward<Args>(args)...);
@@ -60,21 +61,21 @@ void bindFields(py::class_<WindowReference>& cls)
 
 void bindOperations(py::class_<WindowReference>& cls)
 {
-    cls.def("getPresetPath", forward(&tarvisk::getPresetPath))
+    cls.def("getPresetPath", callOn(&tarvisk::getPresetPath))
         .def("getAvailableLanguages",
              [](const WindowReference& self) {
                  const QStringList languages = self.get().getAvailableLanguages();
                  return std::vector<QString>(languages.begin(), languages.end());
              })
-        .def("getImgPath", forward(&tarvisk::getImgPath), py::arg("name"))
-        .def("setModified", forward(&tarvisk::setModified), py::arg("flg"))
-        .def("_call_PythonCode", forward(&tarvisk::_call_PythonCode), py::arg("code"),
+        .def("getImgPath", callOn(&tarvisk::getImgPath), py::arg("name"))
+        .def("setModified", callOn(&tarvisk::setModified), py::arg("flg"))
+        .def("_call_PythonCode", callOn(&tarvisk::_call_PythonCode), py::arg("code"),
              py::arg("path") = std::optional<QString>())
-        .def("_call_PythonFile", forward(&tarvisk::_call_PythonFile), py::arg("path"))
-        .def("_call_MELCode", forward(&tarvisk::_call_MELCode), py::arg("code"))
-        .def("_call_MELFile", forward(&tarvisk::_call_MELFile), py::arg("path"))
-        .def("_call_MaxScriptCode", forward(&tarvisk::_call_MaxScriptCode), py::arg("code"))
-        .def("_call_MaxScriptFile", forward(&tarvisk::_call_MaxScriptFile), py::arg("path"));
+        .def("_call_PythonFile", callOn(&tarvisk::_call_PythonFile), py::arg("path"))
+        .def("_call_MELCode", callOn(&tarvisk::_call_MELCode), py::arg("code"))
+        .def("_call_MELFile", callOn(&tarvisk::_call_MELFile), py::arg("path"))
+        .def("_call_MaxScriptCode", callOn(&tarvisk::_call_MaxScriptCode), py::arg("code"))
+        .def("_call_MaxScriptFile", callOn(&tarvisk::_call_MaxScriptFile), py::arg("path"));
 }
 
 void bindIdentity(py::class_<WindowReference>& cls)

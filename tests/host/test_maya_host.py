@@ -25,9 +25,13 @@ import _tarvisk  # noqa: E402
 ROOT = os.path.join(_folder.name, "presets")
 MEL_FILE = os.path.join(_folder.name, "my scripts", "make \"sphere\".mel")
 MEL_CODE = 'string $s = "tarvisk";\nprint ($s + "\\n");\n'
+# The file reaches MEL as one string literal, however its name reads.
+MEL_SOURCE = 'source "' + MEL_FILE.replace('"', '\\"') + '";'
+PYTHON_CODE = 'import sys\nsys.modules["maya.mel"].calls.append("python item ran in " + __name__)\n'
 write_preset(os.path.join(ROOT, "maya", "sample.tvk"), [
     {"name": "code", "language": "MEL", "program_type": "code", "program_code": MEL_CODE},
     {"name": "file", "language": "MEL", "program_type": "file", "program_path": MEL_FILE},
+    {"name": "python", "language": "python", "program_type": "code", "program_code": PYTHON_CODE},
 ])
 
 
@@ -55,10 +59,17 @@ class MayaHost(unittest.TestCase):
 
     def test_mel_items_reach_maya_mel_eval(self):
         _, window = self.open()
-        self.assertEqual(tarvisk_testqt.item_names(window["address"]), ["code", "file"])
+        self.assertEqual(tarvisk_testqt.item_names(window["address"]), ["code", "file", "python"])
         tarvisk_testqt.click_item(window["address"], 0)
         tarvisk_testqt.click_item(window["address"], 1)
-        self.assertEqual(maya.mel.calls, [MEL_CODE, 'source "' + MEL_FILE.replace('"', '\\"') + '";'])
+        self.assertEqual(maya.mel.calls, [MEL_CODE, MEL_SOURCE])
+
+    def test_clicks_from_event_loop_take_the_interpreter_lock(self):
+        _, window = self.open()
+        for row in range(3):
+            tarvisk_testqt.click_item(window["address"], row, unlocked=True)
+        self.assertEqual(maya.mel.calls, [MEL_CODE, MEL_SOURCE,
+                                          "python item ran in __main__"])
 
     def test_second_main_keeps_first_window_usable(self):
         _, first_window = self.open()

@@ -102,13 +102,20 @@ std::vector<std::string> itemNames(std::uintptr_t window)
     return names;
 }
 
-// What the list view reports for a click on a row.
-void clickItem(std::uintptr_t window, int row)
+// What the list view reports for a click on a row. A click from the host's
+// event loop comes without the interpreter lock: with `unlocked` the lock is
+// let go for the click, as it is between the host's scripts.
+void clickItem(std::uintptr_t window, int row, bool unlocked)
 {
     QAbstractItemView* list = itemList(window);
     const QModelIndex index = list->model()->index(row, 0);
     if (!index.isValid())
         throw std::runtime_error("no such row");
+    if (!unlocked) {
+        Q_EMIT list->clicked(index);
+        return;
+    }
+    py::gil_scoped_release released;
     Q_EMIT list->clicked(index);
 }
 
@@ -149,7 +156,7 @@ PYBIND11_MODULE(tarvisk_testqt, module)
     module.def("make_main_window", &makeMainWindow, py::arg("title") = "host");
     module.def("widgets_named", &widgetsNamed);
     module.def("item_names", &itemNames);
-    module.def("click_item", &clickItem);
+    module.def("click_item", &clickItem, py::arg("window"), py::arg("row"), py::arg("unlocked") = false);
     module.def("close_widget", &closeWidget);
     module.def("widget_exists", &widgetExists);
     module.def("flush_deletes", &flushDeletes);
