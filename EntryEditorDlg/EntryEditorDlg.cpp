@@ -55,8 +55,14 @@ void EntryEditorDlg::loadUi(QWidget* parent)
         delete loaded;
         throw std::runtime_error("EntryEditorDlg.ui does not describe a dialog");
     }
+    try {
+        m_widgets = EditorWidgets::find(dialog);
+    } catch (...) {
+        // The constructor fails: nobody else would release the dialog.
+        delete dialog;
+        throw;
+    }
     ui = dialog;
-    m_widgets = EditorWidgets::find(dialog);
 }
 
 void EntryEditorDlg::connectWidgets()
@@ -81,7 +87,9 @@ void EntryEditorDlg::init(const QString& name, const QString& description, const
     m_widgets.iconBtn->setIconSize(QSize(32, 32));
     showIcon(icon_path);
     m_widgets.language->addItems(languages);
-    m_widgets.language->setCurrentIndex(m_widgets.language->findText(language, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // -1 (nothing selected) for a language this host does not offer.
+    const int index = m_widgets.language->findText(language, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_widgets.language->setCurrentIndex(index);
     if (program_type == QLatin1String("code"))
         m_widgets.codeCheck->setChecked(true);
     else
