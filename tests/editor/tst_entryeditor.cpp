@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
@@ -205,6 +206,23 @@ private Q_SLOTS:
             QFAIL("the editor opened without its layout file");
         } catch (const std::runtime_error& error) {
             QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("EntryEditorDlg.ui")), error.what());
+        }
+    }
+
+    void layoutWithoutAWidgetIsNamed()
+    {
+        FakeEditorHost host;
+        host.resources = host.rootPath(QStringLiteral("bare"));
+        QDir().mkpath(host.resources);
+        QFile ui(host.resources + QDir::separator() + QStringLiteral("EntryEditorDlg.ui"));
+        QVERIFY(ui.open(QIODevice::WriteOnly));
+        ui.write("<ui version=\"4.0\"><class>D</class><widget class=\"QDialog\" name=\"D\"/></ui>");
+        ui.close();
+        try {
+            openEditor(host);
+            QFAIL("the editor opened without its widgets");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("\"name\"")), error.what());
         }
     }
 
