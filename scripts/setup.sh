@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev
   python3 python3-dev pybind11-dev
+  rapidjson-dev
   libbenchmark-dev hyperfine xvfb xauth libxdamage-dev
 )
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FilterTextCache.h"
+#include "NameMatcher.h"
 #include "tarvisk_export.h"
 
 #include <QRegularExpression>
@@ -16,14 +18,16 @@ class TARVISK_EXPORT ItemFilterProxy : public QSortFilterProxyModel {
 public:
     explicit ItemFilterProxy(QObject* parent = nullptr);
 
+    void setSourceModel(QAbstractItemModel* model) override;
     void setFilterPattern(const QString& pattern);
-    const QRegularExpression& filterExpression() const { return m_expression; }
+    const QRegularExpression& filterExpression() const { return m_matcher.expression(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    QRegularExpression m_expression;
+    NameMatcher m_matcher;
+    FilterTextCache m_texts;
 };
 
 } // namespace tvk

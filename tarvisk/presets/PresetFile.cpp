@@ -1,11 +1,9 @@
 #include "PresetFile.h"
 
+#include "PresetJsonReader.h"
+
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
-#include <QUtf8StringView>
 
 #include <array>
 
@@ -32,22 +30,6 @@ constexpr std::array<Member, 7> members{{
 [[noreturn]] void fail(const QString& origin, const QString& what)
 {
     throw PresetFileError(QStringLiteral("cannot open preset %1: %2").arg(origin, what).toStdString());
-}
-
-ItemRecord recordFrom(const QJsonObject& object, qsizetype index, const QString& origin)
-{
-    ItemRecord record;
-    for (const Member& member : members) {
-        const QString key = QString::fromLatin1(member.key);
-        const auto found = object.constFind(key);
-        if (found == object.constEnd())
-            fail(origin, QStringLiteral("item %1 has no member \"%2\"").arg(index + 1).arg(key));
-        if (found->isString())
-            record.*member.field = found->toString();
-        else if (!found->isNull())
-            fail(origin, QStringLiteral("member \"%2\" of item %1 is not text").arg(index + 1).arg(key));
-    }
-    return record;
 }
 
 void appendEscaped(QByteArray& out, const QString& text)
@@ -83,24 +65,10 @@ QList<ItemRecord> parse(const QByteArray& data, const QString& origin)
 {
     if (data.startsWith("\xEF\xBB\xBF"))
         fail(origin, QStringLiteral("the file begins with a byte-order mark"));
-    if (!QUtf8StringView(data).isValidUtf8())
-        fail(origin, QStringLiteral("the file is not valid UTF-8"));
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError)
-        fail(origin, QStringLiteral("invalid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
-    if (!document.isArray())
-        fail(origin, QStringLiteral("the top level is not an array"));
-    const QJsonArray array = document.array();
-    QList<ItemRecord> records;
-    records.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QJsonValue value = array.at(i);
-        if (!value.isObject())
-            fail(origin, QStringLiteral("item %1 is not an object").arg(i + 1));
-        records.append(recordFrom(value.toObject(), i, origin));
-    }
-    return records;
+    PresetJsonReader reader;
+    if (!reader.read(data))
+        fail(origin, reader.error());
+    return reader.takeRecords();
 }
 
 QList<ItemRecord> read(const QString& path)
@@ -108,6 +76,12 @@ QList<ItemRecord> read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path, file.errorString());
+    // Mapped rather than copied: a large preset is read straight from the
+    // page cache. Saves replace the file rather than rewrite it, so the
+    // mapped text cannot change under the reader.
+    const qint64 size = file.size();
+    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
+        return parse(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size), path);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(path, file.errorString());

@@ -1,0 +1,67 @@
+#include "NameMatcher.h"
+
+namespace tvk {
+
+namespace {
+
+char lowerAscii(char16_t c)
+{
+    return static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+}
+
+} // namespace
+
+NameMatcher::NameMatcher(const QString& pattern)
+    : m_expression(pattern, QRegularExpression::CaseInsensitiveOption)
+{
+    if (isPlainAsciiWord(pattern))
+        m_literal = pattern.toLatin1().toLower();
+}
+
+// Printable ASCII without any character that means something to the engine.
+bool NameMatcher::isPlainAsciiWord(const QString& pattern)
+{
+    static const QLatin1String special("\\^$.|?*+()[]{}");
+    for (const QChar c : pattern) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || special.contains(c))
+            return false;
+    }
+    return !pattern.isEmpty();
+}
+
+bool NameMatcher::matches(const QString& name) const
+{
+    if (m_expression.pattern().isEmpty())
+        return true;
+    if (!m_expression.isValid())
+        return false;
+    // Outside ASCII, case folding has cases (such as the Kelvin sign) that
+    // only the engine knows.
+    if (m_literal.isEmpty() || !isAscii(name))
+        return m_expression.match(name).hasMatch();
+    return containsLiteral(name);
+}
+
+bool NameMatcher::isAscii(QStringView name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() > 0x7f)
+            return false;
+    }
+    return true;
+}
+
+bool NameMatcher::containsLiteral(QStringView name) const
+{
+    const qsizetype length = m_literal.size();
+    for (qsizetype start = 0; start + length <= name.size(); ++start) {
+        qsizetype i = 0;
+        while (i < length && lowerAscii(name[start + i].unicode()) == m_literal[i])
+            ++i;
+        if (i == length)
+            return true;
+    }
+    return false;
+}
+
+} // namespace tvk

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tarvisk_export.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringView>
+
+namespace tvk {
+
+// A case-insensitive regular expression that may match anywhere in a name.
+// Typed filters are mostly plain words; for such a pattern and a name in
+// ASCII the match is a plain case-blind substring search, which gives the
+// same answer many times faster than the expression engine.
+class TARVISK_EXPORT NameMatcher {
+public:
+    explicit NameMatcher(const QString& pattern = QString());
+
+    const QRegularExpression& expression() const { return m_expression; }
+    // An empty pattern matches every name; an invalid one none.
+    bool matches(const QString& name) const;
+
+private:
+    static bool isPlainAsciiWord(const QString& pattern);
+    static bool isAscii(QStringView name);
+    bool containsLiteral(QStringView name) const;
+
+    QRegularExpression m_expression;
+    QByteArray m_literal; // lower case; empty when the pattern is no plain word
+};
+
+} // namespace tvk

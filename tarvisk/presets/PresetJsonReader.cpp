@@ -1,0 +1,219 @@
+#include "PresetJsonReader.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <QHash>
+
+#include <array>
+#include <string_view>
+
+namespace tvk {
+
+namespace {
+
+struct Member {
+    std::string_view key;
+    QString ItemRecord::*field;
+    bool shared; // few distinct values: one string serves every item
+};
+
+// Sorted by key, the order in which a missing member is reported.
+constexpr std::array<Member, 7> members{{
+    {"description", &ItemRecord::description, false},
+    {"icon_path", &ItemRecord::icon_path, true},
+    {"language", &ItemRecord::language, true},
+    {"name", &ItemRecord::name, false},
+    {"program_code", &ItemRecord::program_code, false},
+    {"program_path", &ItemRecord::program_path, false},
+    {"program_type", &ItemRecord::program_type, true},
+}};
+
+enum class Seen { missing, text, other };
+
+// Receives the reader's events. Depth 0 is outside the array, 1 inside it,
+// 2 inside an item; deeper levels belong to members that are skipped.
+class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+public:
+    explicit Handler(QList<ItemRecord>& records)
+        : m_records(records)
+    {
+    }
+
+    const QString& error() const { return m_error; }
+
+    bool Default() { return value(false); }
+    bool Null() { return value(true); }
+    bool String(const char* text, rapidjson::SizeType length, bool) { return string(text, length); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return value(false); }
+
+    bool StartArray()
+    {
+        if (m_depth == 0) {
+            m_depth = 1;
+            return true;
+        }
+        return open();
+    }
+    bool EndArray(rapidjson::SizeType)
+    {
+        --m_depth;
+        return true;
+    }
+    bool StartObject()
+    {
+        if (m_depth == 0)
+            return fail(QStringLiteral("the top level is not an array"));
+        if (m_depth == 1) {
+            m_depth = 2;
+            m_record = ItemRecord();
+            m_seen.fill(Seen::missing);
+            return true;
+        }
+        return open();
+    }
+    bool EndObject(rapidjson::SizeType)
+    {
+        if (--m_depth == 1)
+            return finishItem();
+        return true;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        if (m_depth == 2)
+            m_member = memberIndex(std::string_view(text, length));
+        return true;
+    }
+
+private:
+    static int memberIndex(std::string_view key)
+    {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].key == key)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    int item() const { return static_cast<int>(m_records.size()) + 1; }
+
+    bool fail(const QString& what)
+    {
+        m_error = what;
+        return false;
+    }
+
+    // A scalar other than a string: null, a number, true or false.
+    bool value(bool isNull)
+    {
+        if (m_depth == 0)
+            return fail(QStringLiteral("the top level is not an array"));
+        if (m_depth == 1)
+            return fail(QStringLiteral("item %1 is not an object").arg(item()));
+        if (m_depth == 2 && m_member >= 0) {
+            m_seen[m_member] = isNull ? Seen::text : Seen::other;
+            if (isNull)
+                m_record.*members[m_member].field = QString();
+        }
+        return true;
+    }
+
+    bool string(const char* text, rapidjson::SizeType length)
+    {
+        if (m_depth < 2)
+            return value(false);
+        if (m_depth == 2 && m_member >= 0) {
+            m_seen[m_member] = Seen::text;
+            const std::string_view utf8(text, length);
+            m_record.*members[m_member].field = members[m_member].shared ? shared(utf8) : toText(utf8);
+        }
+        return true;
+    }
+
+    // An array or object nested in an item: fine for other members (it is
+    // skipped), not text for one of the seven.
+    bool open()
+    {
+        if (m_depth == 1)
+            return fail(QStringLiteral("item %1 is not an object").arg(item()));
+        if (m_depth == 2 && m_member >= 0)
+            m_seen[m_member] = Seen::other;
+        ++m_depth;
+        return true;
+    }
+
+    bool finishItem()
+    {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const QString key = QString::fromLatin1(members[i].key.data(), members[i].key.size());
+            if (m_seen[i] == Seen::missing)
+                return fail(QStringLiteral("item %1 has no member \"%2\"").arg(item()).arg(key));
+            if (m_seen[i] == Seen::other)
+                return fail(QStringLiteral("member \"%2\" of item %1 is not text").arg(item()).arg(key));
+        }
+        m_records.append(std::move(m_record));
+        return true;
+    }
+
+    static QString toText(std::string_view utf8)
+    {
+        // An empty string is a value, not "no value": keep it non-null.
+        if (utf8.empty())
+            return QString::fromLatin1("");
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+
+    // The text of a value that many items repeat, made once. The reader
+    // hands over strings in a buffer of its own that it reuses: the key is
+    // only looked at in place, and copied when it is kept.
+    QString shared(std::string_view utf8)
+    {
+        const QByteArray key = QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        const auto found = m_shared.constFind(key);
+        if (found != m_shared.constEnd())
+            return *found;
+        const QString text = toText(utf8);
+        if (m_shared.size() < maxShared)
+            m_shared.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), text);
+        return text;
+    }
+
+    static constexpr qsizetype maxShared = 4096;
+
+    QList<ItemRecord>& m_records;
+    QString m_error;
+    int m_depth = 0;
+    int m_member = -1;
+    ItemRecord m_record;
+    std::array<Seen, members.size()> m_seen{};
+    QHash<QByteArray, QString> m_shared;
+};
+
+} // namespace
+
+bool PresetJsonReader::read(const QByteArray& data)
+{
+    m_records.clear();
+    m_error.clear();
+    Handler handler(m_records);
+    rapidjson::MemoryStream stream(data.constData(), static_cast<std::size_t>(data.size()));
+    rapidjson::Reader reader;
+    constexpr unsigned flags =
+        rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
+    if (result)
+        return true;
+    if (result.Code() == rapidjson::kParseErrorTermination)
+        m_error = handler.error();
+    else if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding)
+        m_error = QStringLiteral("the file is not valid UTF-8 (at offset %1)").arg(result.Offset());
+    else
+        m_error = QStringLiteral("invalid JSON at offset %1: %2")
+                      .arg(result.Offset())
+                      .arg(QString::fromUtf8(rapidjson::GetParseError_En(result.Code())));
+    m_records.clear();
+    return false;
+}
+
+} // namespace tvk
