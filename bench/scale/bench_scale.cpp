@@ -4,6 +4,7 @@
 #include "BenchWindow.h"
 #include "PresetFile.h"
 #include "PresetGenerator.h"
+#include "QtJsonPresetReader.h"
 #include "tarvisk.h"
 #include "roles.h"
 
@@ -128,6 +129,20 @@ void BM_ReadParse(benchmark::State& state)
 {
     const QString path = bench().presetPath(items(state));
     timeEach(state, [] {}, [&] { benchmark::DoNotOptimize(tvk::presetfile::read(path)); });
+}
+
+// The same file through the product's streaming reader and through Qt's JSON
+// document classes, text already in memory.
+void BM_ParseStreaming(benchmark::State& state)
+{
+    const QByteArray data = fileBytes(bench().presetPath(items(state)));
+    timeEach(state, [] {}, [&] { benchmark::DoNotOptimize(tvk::presetfile::parse(data, QStringLiteral("bench"))); });
+}
+
+void BM_ParseQtJson(benchmark::State& state)
+{
+    const QByteArray data = fileBytes(bench().presetPath(items(state)));
+    timeEach(state, [] {}, [&] { benchmark::DoNotOptimize(readWithQtJson(data)); });
 }
 
 void BM_CreateItems(benchmark::State& state)
@@ -259,6 +274,8 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Open)->Apply(sizes);
 BENCHMARK(BM_ReadParse)->Apply(sizes);
+BENCHMARK(BM_ParseStreaming)->Apply(sizes);
+BENCHMARK(BM_ParseQtJson)->Apply(sizes);
 BENCHMARK(BM_CreateItems)->Apply(sizes);
 BENCHMARK(BM_SaveWrite)->Apply(sizes);
 BENCHMARK(BM_SaveCommand)->Apply(sizes);
