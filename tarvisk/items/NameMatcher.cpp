@@ -9,10 +9,15 @@ char lowerAscii(char16_t c)
     return static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
 }
 
+// Patterns keep the meaning they had with Qt's former QRegExp: \w, \d, \s
+// and \b know every letter and digit, and the dot takes a line break too.
+constexpr QRegularExpression::PatternOptions filterOptions = QRegularExpression::CaseInsensitiveOption
+    | QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::DotMatchesEverythingOption;
+
 } // namespace
 
 NameMatcher::NameMatcher(const QString& pattern)
-    : m_expression(pattern, QRegularExpression::CaseInsensitiveOption)
+    : m_expression(pattern, filterOptions)
 {
     if (isPlainAsciiWord(pattern))
         m_literal = pattern.toLatin1().toLower();

@@ -172,7 +172,8 @@ private Q_SLOTS:
                                                   QStringLiteral("Clean build"), QStringLiteral("Bundle")}));
     }
 
-    // Letter case is folded beyond ASCII, and word edges are respected.
+    // Patterns mean what they meant with QRegExp: letter case folds beyond
+    // ASCII, \w and \d take any letter or digit, the dot takes a line break.
     void engineDetails_data()
     {
         QTest::addColumn<QString>("name");
@@ -180,6 +181,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::newRow("accented capital folds") << QStringLiteral("Éclair") << QStringLiteral("écl") << true;
         QTest::newRow("accented small folds") << QStringLiteral("naïve") << QStringLiteral("NAÏVE") << true;
+        QTest::newRow("\\w takes any letter") << QStringLiteral("Éclair") << QStringLiteral("^\\w+$") << true;
+        QTest::newRow("\\W is no letter") << QStringLiteral("Éclair") << QStringLiteral("\\W") << false;
+        QTest::newRow("\\d takes any digit") << QStringLiteral("take \u0663") << QStringLiteral("\\d") << true;
+        QTest::newRow("\\b knows accented letters") << QStringLiteral("préfix") << QStringLiteral("\\bfix") << false;
+        QTest::newRow("dot takes a line break") << QStringLiteral("two\nlines") << QStringLiteral("two.lines")
+                                                << true;
         QTest::newRow("\\b at word edges") << QStringLiteral("rebuild all") << QStringLiteral("\\bbuild") << false;
         QTest::newRow("\\b at word start") << QStringLiteral("re build") << QStringLiteral("\\bbuild") << true;
     }
