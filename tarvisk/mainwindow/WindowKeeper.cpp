@@ -36,9 +36,15 @@ int WindowKeeper::retiredCount() const
 
 void WindowKeeper::releaseAll()
 {
-    for (const Retired& retired : m_retired)
-        delete retired.window.data();
-    m_retired.clear();
+    // Taken out first: deleting a window object destroys its visible window,
+    // whose signals and events come back here.
+    std::vector<Retired> retired;
+    retired.swap(m_retired);
+    for (const Retired& entry : retired) {
+        if (entry.ui)
+            entry.ui->removeEventFilter(this);
+        delete entry.window.data();
+    }
     delete m_current.data();
 }
 
@@ -51,41 +57,46 @@ bool WindowKeeper::isOpen(const tarvisk& window)
 
 void WindowKeeper::retire(tarvisk* window)
 {
+    QWidget* ui = window->ui.data();
     if (!isOpen(*window)) {
-        release(window);
+        release(window, ui);
         return;
     }
-    m_retired.push_back({window, false});
-    window->ui->installEventFilter(this);
-    // A host that destroys its main window takes the visible window with it.
-    connect(window->ui.data(), &QObject::destroyed, this,
-            [this, guarded = QPointer<tarvisk>(window)] { releaseRetired(guarded.data()); });
+    m_retired.push_back({window, ui, false});
+    ui->installEventFilter(this);
+    // A host that destroys its main window takes the visible window with it;
+    // only the window object is left to release.
+    connect(ui, &QObject::destroyed, this, [this](QObject* destroyed) {
+        Retired taken;
+        if (takeRetired(destroyed, taken) && taken.window)
+            taken.window->deleteLater();
+    });
 }
 
 std::vector<WindowKeeper::Retired>::iterator WindowKeeper::findRetired(const QObject* ui)
 {
     return std::find_if(m_retired.begin(), m_retired.end(),
-                        [ui](const Retired& retired) { return retired.window && retired.window->ui.data() == ui; });
+                        [ui](const Retired& entry) { return static_cast<const QObject*>(entry.ui.data()) == ui; });
 }
 
-void WindowKeeper::releaseRetired(tarvisk* window)
+bool WindowKeeper::takeRetired(const QObject* ui, Retired& taken)
 {
-    const auto found = std::find_if(m_retired.begin(), m_retired.end(),
-                                    [window](const Retired& retired) { return retired.window.data() == window; });
-    if (!window || found == m_retired.end())
-        return;
+    const auto found = findRetired(ui);
+    if (found == m_retired.end())
+        return false;
+    taken = *found;
     m_retired.erase(found);
-    release(window);
+    return true;
 }
 
-void WindowKeeper::release(tarvisk* window)
+void WindowKeeper::release(tarvisk* window, QWidget* ui)
 {
-    if (window->ui) {
-        window->ui->removeEventFilter(this);
+    if (ui) {
+        ui->removeEventFilter(this);
         // A closed window still belongs to the host's main window; it goes
         // with the object that drove it.
-        if (window->ui->isHidden())
-            window->ui->deleteLater();
+        if (ui->isHidden())
+            ui->deleteLater();
     }
     // Later, not now: the release may start inside one of the window's own
     // event handlers.
@@ -100,8 +111,12 @@ bool WindowKeeper::eventFilter(QObject* watched, QEvent* event)
             found->closing = true;
     } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
         const auto found = findRetired(watched);
-        if (found != m_retired.end() && found->closing && found->window->ui->isHidden())
-            releaseRetired(found->window.data());
+        if (found != m_retired.end() && found->closing && found->ui->isHidden()) {
+            Retired taken;
+            takeRetired(watched, taken);
+            if (taken.window)
+                release(taken.window.data(), taken.ui.data());
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -38,18 +39,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void retire(tarvisk* window);
-    void releaseRetired(tarvisk* window);
-    void release(tarvisk* window);
-    static bool isOpen(const tarvisk& window);
-
     struct Retired {
         QPointer<tarvisk> window;
-        // A close request reached its visible window; the hide that follows
+        // Its visible window, typed as a plain widget: events and signals can
+        // come while it is being destroyed, when it is no main window any more.
+        QPointer<QWidget> ui;
+        // A close request reached the visible window; the hide that follows
         // an accepted close releases it.
         bool closing = false;
     };
+
+    void retire(tarvisk* window);
     std::vector<Retired>::iterator findRetired(const QObject* ui);
+    // Removes `ui`'s entry from the retired list; false when none.
+    bool takeRetired(const QObject* ui, Retired& taken);
+    void release(tarvisk* window, QWidget* ui);
+    static bool isOpen(const tarvisk& window);
 
     QPointer<tarvisk> m_current;
     std::vector<Retired> m_retired;

@@ -168,7 +168,9 @@ void tarvisk::connectWidgets()
 
 bool tarvisk::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ui && watched == ui.data() && event->type() == QEvent::Close) {
+    // The event type first: while `ui` is destroyed (with its host parent)
+    // it still sends events here and is no main window any more.
+    if (event->type() == QEvent::Close && ui && watched == ui.data()) {
         try {
             closeEvent();
         } catch (const std::exception& error) {
