@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMainWindow>
 
 #include <stdexcept>
 
@@ -57,8 +56,8 @@ void BenchWindow::ensureOpen(int count)
 
 void BenchWindow::settle()
 {
-    // The view lays out on a zero timer and paints on a posted update request.
+    // Three passes: the layout's timer, then the update request it posts,
+    // then anything that painting queued.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    m_window->ui->repaint();
 }

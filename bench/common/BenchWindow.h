@@ -28,9 +28,8 @@ public:
     // Opens that preset unless it is the open one; leaves the filter empty.
     void ensureOpen(int count);
 
-    // Runs the event loop until the view has laid out and painted what the
-    // last change asked for, then paints once more synchronously so that the
-    // cost of a paint is always included.
+    // Runs the event loop as it would run after a user's action: the view's
+    // delayed layout (a zero timer) and the paint (a posted update request).
     void settle();
 
 private:

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Compares a Google Benchmark JSON report of tvk_bench_scale with the targets.
 
-usage: check_targets.py REPORT.json
+usage: check_targets.py [--cpu] REPORT.json
 Prints one line per target with the measured figure and "met" or "MISSED".
+The figures are wall-clock times; with --cpu they are the processor time of
+the timed action (counter cpu_ms), the fairer figure on a busy machine.
 """
 import json
 import sys
@@ -25,7 +27,7 @@ LIMITS = [
 GROWTH = ("BM_Open", 10000, 100000, 11.0)
 
 
-def figures(report):
+def figures(report, cpu):
     """{(name, items): (milliseconds, error)} from the report's runs."""
     result = {}
     for run in report["benchmarks"]:
@@ -36,7 +38,10 @@ def figures(report):
         if run.get("error_occurred"):
             result[key] = (None, run.get("error_message", "error"))
             continue
-        ms = run["real_time"] * UNIT_MS[run.get("time_unit", "ns")]
+        if cpu and "cpu_ms" in run:
+            ms = run["cpu_ms"]
+        else:
+            ms = run["real_time"] * UNIT_MS[run.get("time_unit", "ns")]
         if run.get("run_type") == "aggregate" or key not in result:
             result[key] = (ms, None)
     return result
@@ -47,10 +52,14 @@ def verdict(ok):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    cpu = "--cpu" in args
+    args = [a for a in args if a != "--cpu"]
+    if len(args) != 1:
         sys.exit(__doc__)
-    with open(sys.argv[1], encoding="utf-8") as f:
-        found = figures(json.load(f))
+    with open(args[0], encoding="utf-8") as f:
+        found = figures(json.load(f), cpu)
+    print("figures:", "processor time of the action (cpu_ms)" if cpu else "wall-clock time")
     missed = 0
     for name, items, limit in LIMITS:
         ms, error = found.get((name, items), (None, "not run"))

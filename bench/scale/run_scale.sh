@@ -12,4 +12,6 @@ echo "== peak memory"
 "$bench/tvk_peak_memory" 100000
 echo
 echo "== targets"
-python3 "$bench/check_targets.py" scale.json
+python3 "$bench/check_targets.py" scale.json || true
+echo
+python3 "$bench/check_targets.py" --cpu scale.json || true

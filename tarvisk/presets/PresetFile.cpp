@@ -32,12 +32,20 @@ constexpr std::array<Member, 7> members{{
     throw PresetFileError(QStringLiteral("cannot open preset %1: %2").arg(origin, what).toStdString());
 }
 
+// Only what JSON requires is escaped; runs of plain bytes are copied whole.
 void appendEscaped(QByteArray& out, const QString& text)
 {
     static const char hex[] = "0123456789abcdef";
     const QByteArray utf8 = text.toUtf8();
     out.append('"');
-    for (const char c : utf8) {
+    const char* run = utf8.constData();
+    const char* const end = run + utf8.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
         switch (c) {
         case '"': out.append("\\\""); break;
         case '\\': out.append("\\\\"); break;
@@ -47,15 +55,12 @@ void appendEscaped(QByteArray& out, const QString& text)
         case '\b': out.append("\\b"); break;
         case '\f': out.append("\\f"); break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out.append("\\u00");
-                out.append(hex[(c >> 4) & 0xf]);
-                out.append(hex[c & 0xf]);
-            } else {
-                out.append(c);
-            }
+            out.append("\\u00");
+            out.append(hex[c >> 4]);
+            out.append(hex[c & 0xf]);
         }
     }
+    out.append(run, end - run);
     out.append('"');
 }
 
