@@ -50,6 +50,16 @@ int sampleOnce(int argc, char** argv)
     return 0;
 }
 
+// For scale: the same interpreter started as a program of its own.
+double pythonProcessMs()
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(TVK_PYTHON_EXECUTABLE " -c pass") != 0)
+        return -1;
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count();
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -62,6 +72,7 @@ int sampleMany(const char* self, int runs)
     std::vector<double> first;
     std::vector<double> later;
     std::vector<double> extra;
+    std::vector<double> process;
     int pythonBefore = 0;
     const std::string command = std::string("'") + self + "' --once";
     for (int i = 0; i < runs; ++i) {
@@ -80,6 +91,7 @@ int sampleMany(const char* self, int runs)
                 got = true;
             }
         }
+        process.push_back(pythonProcessMs());
         if (!child || pclose(child) != 0 || !got) {
             std::fprintf(stderr, "tvk_bench_python: sample %d failed\n", i + 1);
             return 1;
@@ -88,6 +100,7 @@ int sampleMany(const char* self, int runs)
     const double cost = median(extra);
     std::printf("first Python item   median %7.2f ms   (%d runs)\n", median(first), runs);
     std::printf("later Python item   median %7.2f ms\n", median(later));
+    std::printf("python3 -c pass     median %7.2f ms   (a whole process, for scale)\n", median(process));
     std::printf("Python started before the first item in %d of %d runs: %s\n", pythonBefore, runs,
                 pythonBefore == 0 ? "met" : "MISSED");
     std::printf("first - later       median %7.2f ms   target <= %.0f ms: %s\n", cost, targetExtraMs,
