@@ -174,7 +174,7 @@ void BM_SaveWrite(benchmark::State& state)
 {
     bench().ensureOpen(items(state));
     const QString target = bench().presetFolder() + QStringLiteral("/../saved.tvk.out");
-    timeEach(state, [] {}, [&] { tvk::presetfile::write(target, tvk::presetfile::serialize(modelRecords())); });
+    timeEach(state, [] {}, [&] { tvk::presetfile::write(target, modelRecords()); });
     checkSavedBytes(state, target);
 }
 

@@ -129,7 +129,7 @@ PresetResult PresetCommands::savePreset(const QString& path)
     for (int row = 0; row < rows; ++row)
         records.append(recordOf(m_window.itemsModel->item(row, 0)));
     try {
-        presetfile::write(path, presetfile::serialize(records));
+        presetfile::write(path, records);
     } catch (const PresetFileError& error) {
         showError(QString::fromStdString(error.what()));
         throw;

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace tvk::presetfile {
 
@@ -93,42 +95,83 @@ QList<ItemRecord> read(const QString& path)
     return parse(data, path);
 }
 
-QByteArray serialize(const QList<ItemRecord>& items)
+namespace {
+
+void appendItem(QByteArray& out, const ItemRecord& item, bool last)
 {
-    if (items.isEmpty())
-        return QByteArrayLiteral("[]");
+    out.append("    {\n");
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        out.append("        \"");
+        out.append(members[m].key);
+        out.append("\": ");
+        const QString& value = item.*members[m].field;
+        if (value.isNull())
+            out.append("null");
+        else
+            appendEscaped(out, value);
+        out.append(m + 1 < members.size() ? ", \n" : "\n");
+    }
+    out.append(last ? "    }\n" : "    }, \n");
+}
+
+// The text of `items`, handed to `flush` in pieces of about `chunk` bytes.
+template <typename Flush>
+void serializeInPieces(const QList<ItemRecord>& items, qsizetype chunk, Flush flush)
+{
     QByteArray out;
-    out.reserve(items.size() * 400);
+    if (items.isEmpty()) {
+        out = QByteArrayLiteral("[]");
+        flush(out);
+        return;
+    }
+    const qsizetype expected = items.size() * 512;
+    out.reserve(expected < chunk ? expected : chunk + chunk / 16);
     out.append("[\n");
     for (qsizetype i = 0; i < items.size(); ++i) {
-        out.append("    {\n");
-        for (std::size_t m = 0; m < members.size(); ++m) {
-            out.append("        \"");
-            out.append(members[m].key);
-            out.append("\": ");
-            const QString& value = items[i].*members[m].field;
-            if (value.isNull())
-                out.append("null");
-            else
-                appendEscaped(out, value);
-            out.append(m + 1 < members.size() ? ", \n" : "\n");
+        appendItem(out, items[i], i + 1 == items.size());
+        if (out.size() >= chunk) {
+            flush(out);
+            out.resize(0); // keeps the capacity: the same buffer serves every piece
         }
-        out.append(i + 1 < items.size() ? "    }, \n" : "    }\n");
     }
     out.append(']');
-    return out;
+    flush(out);
+}
+
+[[noreturn]] void failSave(const QString& path, const QString& reason)
+{
+    throw PresetFileError(QStringLiteral("cannot save preset %1: %2").arg(path, reason).toStdString());
+}
+
+} // namespace
+
+QByteArray serialize(const QList<ItemRecord>& items)
+{
+    QByteArray text;
+    serializeInPieces(items, std::numeric_limits<qsizetype>::max(),
+                      [&](const QByteArray& piece) { text = piece; });
+    return text;
+}
+
+void write(const QString& path, const QList<ItemRecord>& items)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        failSave(path, file.errorString());
+    // Written in pieces: a large preset never needs its whole text in memory.
+    serializeInPieces(items, 1024 * 1024, [&](const QByteArray& piece) { file.write(piece); });
+    if (!file.commit())
+        failSave(path, file.errorString());
 }
 
 void write(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw PresetFileError(
-            QStringLiteral("cannot save preset %1: %2").arg(path, file.errorString()).toStdString());
+        failSave(path, file.errorString());
     file.write(bytes);
     if (!file.commit())
-        throw PresetFileError(
-            QStringLiteral("cannot save preset %1: %2").arg(path, file.errorString()).toStdString());
+        failSave(path, file.errorString());
 }
 
 } // namespace tvk::presetfile

@@ -36,5 +36,8 @@ TARVISK_EXPORT QByteArray serialize(const QList<ItemRecord>& items);
 // throws PresetFileError naming the file and the reason.
 TARVISK_EXPORT void write(const QString& path, const QByteArray& bytes);
 
+// The same for the text of `items`, serialised in pieces as it is written.
+TARVISK_EXPORT void write(const QString& path, const QList<ItemRecord>& items);
+
 } // namespace presetfile
 } // namespace tvk
