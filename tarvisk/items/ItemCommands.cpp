@@ -18,23 +18,6 @@
 
 namespace tvk {
 
-namespace {
-
-ItemRecord recordOf(const QStandardItem* item)
-{
-    ItemRecord record;
-    record.name = item->data(roles::name_role).toString();
-    record.icon_path = item->data(roles::icon_path_role).toString();
-    record.description = item->data(roles::description_role).toString();
-    record.language = item->data(roles::language_role).toString();
-    record.program_type = item->data(roles::program_type_role).toString();
-    record.program_path = item->data(roles::program_path_role).toString();
-    record.program_code = item->data(roles::program_code_role).toString();
-    return record;
-}
-
-} // namespace
-
 ItemCommands::ItemCommands(tarvisk& window)
     : m_window(window)
 {
@@ -69,7 +52,7 @@ void ItemCommands::actionEdit(QStandardItem* item)
     // The editor is modal, but the item may still go (a preset closed from a
     // nested command); look it up again by position afterwards.
     const QPersistentModelIndex where(item->index());
-    const std::optional<ItemRecord> result = runEditor(recordOf(item));
+    const std::optional<ItemRecord> result = runEditor(itemfactory::recordOf(item));
     if (!result || !where.isValid())
         return;
     itemfactory::update(m_window.itemsModel->itemFromIndex(where), *result, m_window.getIcon(result->icon_path));

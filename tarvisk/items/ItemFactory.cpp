@@ -35,6 +35,19 @@ QStandardItem* create(const ItemRecord& record, const QPixmap& icon)
     return item;
 }
 
+ItemRecord recordOf(const QStandardItem* item)
+{
+    ItemRecord record;
+    record.name = item->data(roles::name_role).toString();
+    record.icon_path = item->data(roles::icon_path_role).toString();
+    record.description = item->data(roles::description_role).toString();
+    record.language = item->data(roles::language_role).toString();
+    record.program_type = item->data(roles::program_type_role).toString();
+    record.program_path = item->data(roles::program_path_role).toString();
+    record.program_code = item->data(roles::program_code_role).toString();
+    return record;
+}
+
 void update(QStandardItem* item, const ItemRecord& record, const QPixmap& icon)
 {
     store(item, record, icon);

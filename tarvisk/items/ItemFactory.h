@@ -19,6 +19,9 @@ namespace itemfactory {
 // A new standard item holding the record under the item roles, with the icon.
 TARVISK_EXPORT QStandardItem* create(const ItemRecord& record, const QPixmap& icon);
 
+// The seven stored fields of an item.
+TARVISK_EXPORT ItemRecord recordOf(const QStandardItem* item);
+
 // Writes a record and its icon into an existing item, in the edit order.
 TARVISK_EXPORT void update(QStandardItem* item, const ItemRecord& record, const QPixmap& icon);
 

@@ -1,6 +1,7 @@
 #include "PresetCommands.h"
 
 #include "EntryFunction.h"
+#include "ItemFactory.h"
 #include "ModalDialogs.h"
 #include "Paths.h"
 #include "PresetFile.h"
@@ -22,19 +23,6 @@ namespace tvk {
 namespace {
 
 const QString yesNoOverwrite = QStringLiteral("Preset \"%1\" already exist. Overwrite?");
-
-ItemRecord recordOf(const QStandardItem* item)
-{
-    ItemRecord record;
-    record.name = item->data(roles::name_role).toString();
-    record.icon_path = item->data(roles::icon_path_role).toString();
-    record.description = item->data(roles::description_role).toString();
-    record.language = item->data(roles::language_role).toString();
-    record.program_type = item->data(roles::program_type_role).toString();
-    record.program_path = item->data(roles::program_path_role).toString();
-    record.program_code = item->data(roles::program_code_role).toString();
-    return record;
-}
 
 // A typed preset name must stay a plain file name inside the preset folder.
 bool isPlainFileName(const QString& name)
@@ -127,7 +115,7 @@ PresetResult PresetCommands::savePreset(const QString& path)
     const int rows = m_window.itemsModel->rowCount();
     records.reserve(rows);
     for (int row = 0; row < rows; ++row)
-        records.append(recordOf(m_window.itemsModel->item(row, 0)));
+        records.append(itemfactory::recordOf(m_window.itemsModel->item(row, 0)));
     try {
         presetfile::write(path, records);
     } catch (const PresetFileError& error) {
