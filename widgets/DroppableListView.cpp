@@ -2,6 +2,7 @@
 
 #include "ItemListDelegate.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -59,7 +60,16 @@ void DroppableListView::itemPressed(const QModelIndex& idx)
         delegate->_pressed = idx;
     // At once, so the pressed look shows even when the release starts a long
     // synchronous run.
+    paintNow();
+}
+
+void DroppableListView::paintNow()
+{
     viewport()->repaint();
+    // Qt 6 turns repaint() into a deferred update while the window waits for
+    // its next frame; asking the window to sync now paints it all the same.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window(), &request);
 }
 
 void DroppableListView::mousePressEvent(QMouseEvent* event)
@@ -85,7 +95,7 @@ void DroppableListView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     delegate->_pressed = QPersistentModelIndex();
-    viewport()->repaint();
+    paintNow();
     QListView::mouseReleaseEvent(event);
 }
 

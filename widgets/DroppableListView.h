@@ -39,6 +39,8 @@ protected:
 
 private:
     ItemListDelegate* listDelegate() const;
+    // Paints the list now, before the event loop runs again.
+    void paintNow();
     void acceptDropsOnViewAndViewport();
     void leaveDraggingState();
     static bool carriesUrlsOrText(const QMimeData* mime);
