@@ -1,14 +1,14 @@
 // The first Python item of a session against a later one. The first pays for
-// starting the embedded interpreter; each sample is a fresh process.
+// loading Python's library and the main module and for starting the embedded
+// interpreter, as in the standalone program; each sample is a fresh process.
 //   tvk_bench_python [RUNS]     parent: runs RUNS samples, prints medians
 //   tvk_bench_python --once     one sample: "RESULT <first ms> <later ms> <python before>"
-// Python's header first: it sets feature macros the C library reads.
-#include <Python.h>
-
 #include "BenchWindow.h"
 #include "tarvisk.h"
 
 #include <QApplication>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +28,15 @@ const char* const itemCode = "import os\n"
                              "shot = os.path.join('studio', 'shots', 'sh010')\n"
                              "names = sorted(n.upper() for n in ('cam', 'rig', 'env'))\n";
 
+// Whether an interpreter runs, looked up by name: Python's library is only
+// there once the first item has loaded it.
+int pythonRunning()
+{
+    using IsInitialized = int (*)();
+    const auto isInitialized = reinterpret_cast<IsInitialized>(dlsym(RTLD_DEFAULT, "Py_IsInitialized"));
+    return isInitialized ? isInitialized() : 0;
+}
+
 double timedRun(tvk::tarvisk& window)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -42,7 +51,7 @@ int sampleOnce(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BenchWindow bench;
-    const int before = Py_IsInitialized();
+    const int before = pythonRunning();
     const double first = timedRun(bench.window());
     const double later = timedRun(bench.window());
     std::fflush(stdout);
@@ -74,7 +83,7 @@ int sampleMany(const char* self, int runs)
     std::vector<double> extra;
     std::vector<double> process;
     int pythonBefore = 0;
-    const std::string command = std::string("'") + self + "' --once";
+    const std::string command = std::string("'") + self + "' --once 2>/dev/null";
     for (int i = 0; i < runs; ++i) {
         FILE* child = popen(command.c_str(), "r");
         char line[256];

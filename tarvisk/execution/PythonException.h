@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarvisk_export.h"
+#include "tarvisk_python_export.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,7 +10,7 @@ namespace tvk {
 // A Python failure carried out of the interpreter, for the click handler to
 // report: what() holds the traceback, the type and the value as Python
 // formats them.
-class TARVISK_EXPORT PythonException : public std::runtime_error {
+class TARVISK_PYTHON_EXPORT PythonException : public std::runtime_error {
 public:
     explicit PythonException(const std::string& description);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarvisk_export.h"
+#include "tarvisk_python_export.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace tvk {
 // item, so that start-up pays nothing for it, and then releases the global
 // interpreter lock: every run takes the lock for its own duration (for
 // example with pybind11::gil_scoped_acquire).
-class TARVISK_EXPORT PythonInterpreter {
+class TARVISK_PYTHON_EXPORT PythonInterpreter {
 public:
     // Makes sure an interpreter is running. Call without holding the lock.
     // Throws std::runtime_error when the embedded interpreter cannot start;

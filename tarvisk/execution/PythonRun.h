@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarvisk_export.h"
+#include "tarvisk_python_export.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ namespace tvk::pythonrun {
 // given, __file__ = path. The namespace serves as globals and locals.
 // Returns nothing when the code ran to its end. Whatever the script raises,
 // SystemExit included, ends up here and never ends the process.
-TARVISK_EXPORT std::optional<QString> runInFreshNamespace(const QString& source, const QString& fileName,
+TARVISK_PYTHON_EXPORT std::optional<QString> runInFreshNamespace(const QString& source, const QString& fileName,
                                                           const std::optional<QString>& path);
 
 struct SourceFile {
@@ -27,6 +27,6 @@ struct SourceFile {
 
 // Reads a Python file whole as Python reads source text: UTF-8 (a leading
 // byte-order mark skipped), every line end turned into LF.
-TARVISK_EXPORT SourceFile readSourceFile(const QString& path);
+TARVISK_PYTHON_EXPORT SourceFile readSourceFile(const QString& path);
 
 } // namespace tvk::pythonrun

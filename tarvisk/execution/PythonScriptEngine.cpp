@@ -1,6 +1,6 @@
 #include "PythonFailure.h"
 
-#include "ScriptRunners.h"
+#include "PythonScriptEngine.h"
 
 #include "FolderPart.h"
 #include "MelCommand.h"
@@ -51,14 +51,13 @@ bool truthOf(const py::object& result)
     return truth != 0;
 }
 
+PythonScriptEngine engine;
+// Loading the module makes its engine the process's.
+[[maybe_unused]] const bool installed = (ScriptEngine::install(engine), true);
+
 } // namespace
 
-ScriptRunners::ScriptRunners(tarvisk& window)
-    : m_window(window)
-{
-}
-
-bool ScriptRunners::_call_PythonCode(const QString& code, const std::optional<QString>& path)
+bool PythonScriptEngine::runPythonCode(tarvisk& window, const QString& code, const std::optional<QString>& path)
 {
     PythonInterpreter::ensureStarted();
     const QString source = pythonsource::withoutCodingLines(code);
@@ -71,11 +70,11 @@ bool ScriptRunners::_call_PythonCode(const QString& code, const std::optional<QS
     // The box waits for the user; Python's other threads need not.
     if (!failure)
         return true;
-    showError(*failure);
+    showError(window, *failure);
     return false;
 }
 
-bool ScriptRunners::_call_PythonFile(const QString& path)
+bool PythonScriptEngine::runPythonFile(tarvisk& window, const QString& path)
 {
     PythonInterpreter::ensureStarted();
     pythonrun::SourceFile file;
@@ -84,7 +83,7 @@ bool ScriptRunners::_call_PythonFile(const QString& path)
         file = pythonrun::readSourceFile(path);
     }
     if (file.failure) {
-        showError(*file.failure);
+        showError(window, *file.failure);
         return false;
     }
     // The file was found from the current folder, but its own folder is
@@ -93,10 +92,10 @@ bool ScriptRunners::_call_PythonFile(const QString& path)
     if (folder.isEmpty())
         throw std::runtime_error("\"" + path.toStdString() + "\" has no folder part to run in");
     const WorkingDirectory inScriptFolder(folder);
-    return _call_PythonCode(file.text, path);
+    return runPythonCode(window, file.text, path);
 }
 
-bool ScriptRunners::_call_MaxScriptFile(const QString& path)
+bool PythonScriptEngine::runMaxScriptFile(const QString& path)
 {
     return inHost([&] {
         py::module_::import("pymxs").attr("runtime").attr("executeScriptFile")(toPython(path));
@@ -104,7 +103,7 @@ bool ScriptRunners::_call_MaxScriptFile(const QString& path)
     });
 }
 
-bool ScriptRunners::_call_MaxScriptCode(const QString& code)
+bool PythonScriptEngine::runMaxScriptCode(const QString& code)
 {
     return inHost([&] {
         // Older 3ds Max evaluates through MaxPlus; current releases have
@@ -122,7 +121,7 @@ bool ScriptRunners::_call_MaxScriptCode(const QString& code)
     });
 }
 
-bool ScriptRunners::_call_MELFile(const QString& path)
+bool PythonScriptEngine::runMELFile(const QString& path)
 {
     return inHost([&] {
         py::module_::import("maya.mel").attr("eval")(toPython(melcommand::sourceFile(path)));
@@ -130,7 +129,7 @@ bool ScriptRunners::_call_MELFile(const QString& path)
     });
 }
 
-bool ScriptRunners::_call_MELCode(const QString& code)
+bool PythonScriptEngine::runMELCode(const QString& code)
 {
     return inHost([&] {
         py::module_::import("maya.mel").attr("eval")(toPython(code));
@@ -138,9 +137,9 @@ bool ScriptRunners::_call_MELCode(const QString& code)
     });
 }
 
-void ScriptRunners::showError(const QString& text)
+void PythonScriptEngine::showError(tarvisk& window, const QString& text)
 {
-    ModalDialogs::instance().critical(m_window.ui.data(), QStringLiteral("Error"), text);
+    ModalDialogs::instance().critical(window.ui.data(), QStringLiteral("Error"), text);
 }
 
 } // namespace tvk

@@ -10,7 +10,8 @@ namespace tvk {
 
 class tarvisk;
 
-// Runs Python in the process's interpreter, MEL and MaxScript through the host.
+// The window's script items: handed to the script engine, which is loaded
+// with the first of them.
 class TARVISK_EXPORT ScriptRunners {
 public:
     explicit ScriptRunners(tarvisk& window);
@@ -22,9 +23,6 @@ public:
     bool _call_MELCode(const QString& code);
 
 private:
-    // The "Error" box of a failed Python item, over the visible window.
-    void showError(const QString& text);
-
     tarvisk& m_window;
 };
 

@@ -19,12 +19,6 @@ public:
     // and later); pymxs alone is not enough. maya wins over 3ds Max.
     static QString decide(const ModuleProbe& canImport);
 
-    // decide() with real imports in the running interpreter (GIL held).
-    static QString detect();
-
-    // Imports `name`; every error of the import is swallowed.
-    static bool canImport(const char* name);
-
     // Sets `_mode` on the first call only, so that the mode never changes
     // once decided: the standalone program settles "Standalone" this way
     // before any Python exists, and a later import of the module (for

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -13,25 +15,33 @@ namespace tvk {
 
 namespace {
 
-QString thisLibraryFile()
+std::optional<QString>& knownPath()
+{
+    static std::optional<QString> path;
+    return path;
+}
+
+void anchor() {}
+
+} // namespace
+
+QString libraryFileAt(const void* address)
 {
 #ifdef Q_OS_WIN
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&thisLibraryFile), &module))
+                            static_cast<LPCWSTR>(address), &module))
         return {};
     wchar_t buffer[32768];
     const DWORD length = GetModuleFileNameW(module, buffer, DWORD(std::size(buffer)));
     return QString::fromWCharArray(buffer, int(length));
 #else
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&thisLibraryFile), &info) || !info.dli_fname)
+    if (!dladdr(address, &info) || !info.dli_fname)
         return {};
     return QString::fromLocal8Bit(info.dli_fname);
 #endif
 }
-
-} // namespace
 
 QString packageFolderOf(const QString& libraryFile)
 {
@@ -41,10 +51,17 @@ QString packageFolderOf(const QString& libraryFile)
     return QDir::toNativeSeparators(QFileInfo(folder).absolutePath());
 }
 
+void settlePackageFolder(const QString& moduleFile)
+{
+    if (!knownPath())
+        knownPath() = packageFolderOf(moduleFile);
+}
+
 const QString& tarvisk_path()
 {
-    static const QString path = packageFolderOf(thisLibraryFile());
-    return path;
+    if (!knownPath())
+        knownPath() = packageFolderOf(libraryFileAt(reinterpret_cast<const void*>(&anchor)));
+    return *knownPath();
 }
 
 } // namespace tvk

@@ -8,6 +8,7 @@
 
 #include "EntryFunction.h"
 #include "HostDetection.h"
+#include "HostModules.h"
 #include "PackageFolder.h"
 #include "PythonEntry.h"
 #include "PythonInterpreter.h"
@@ -18,6 +19,9 @@
 namespace py = pybind11;
 
 namespace {
+
+// An address inside this module's file.
+void anchor() {}
 
 // A preset root given as str, bytes or path-like object; None for none.
 std::optional<QString> presetRoot(const py::object& argument)
@@ -41,10 +45,12 @@ py::object dynamicAttribute(const py::str& name)
 PYBIND11_MODULE(_tarvisk, module)
 {
     module.doc() = "tarvisk, the launcher palette: call main() to open its window.";
+    // The package is where the importing Python found this file.
+    tvk::settlePackageFolder(tvk::libraryFileAt(reinterpret_cast<const void*>(&anchor)));
     module.attr("tarvisk_path") = tvk::tarvisk_path();
     // Python items import from the package's own folder first.
     tvk::PythonInterpreter::addSitePackages();
-    tvk::HostDetection::decideOnce(&tvk::HostDetection::detect);
+    tvk::HostDetection::decideOnce(&tvk::HostModules::detect);
     module.attr("_mode") = tvk::_mode;
 
     tvk::PythonWindowObject::bind(module);
