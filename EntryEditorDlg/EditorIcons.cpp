@@ -2,6 +2,7 @@
 
 #include "EditorHost.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "tarviskutil.h"
 
 #include <QFileInfo>
@@ -17,7 +18,7 @@ QString unknownDocument(const EditorHost& host)
 
 QPixmap loadImage(const QString& path)
 {
-    return path.isEmpty() ? QPixmap() : QPixmap(path);
+    return path.isEmpty() ? QPixmap() : picturefile::load(path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "IconCache.h"
 
+#include "PictureFile.h"
 #include "tarviskutil.h"
 
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QPixmap IconCache::cached(QHash<QString, Entry>& table, const QString& path, boo
     const auto found = table.constFind(path);
     if (found != table.constEnd() && found->modified == modified && found->size == size)
         return found->picture;
-    const QPixmap picture = program ? tarviskutil::extractExeIcon(path) : QPixmap(path);
+    const QPixmap picture = program ? tarviskutil::extractExeIcon(path) : picturefile::load(path);
     table.insert(path, Entry{modified, size, picture});
     return picture;
 }
