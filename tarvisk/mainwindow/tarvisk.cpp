@@ -11,6 +11,7 @@
 #include "ItemFilterProxy.h"
 #include "ItemListDelegate.h"
 #include "PackageFolder.h"
+#include "PictureFile.h"
 #include "Paths.h"
 #include "PresetCommands.h"
 #include "PresetFolder.h"
@@ -120,9 +121,9 @@ void tarvisk::loadUi(QWidget* parent)
 
 void tarvisk::setIcons()
 {
-    ui->setWindowIcon(QIcon(QPixmap(resourcePath(QStringLiteral("tarvisk.png")))));
-    m_widgets.displayIconBtn->setIcon(QIcon(QPixmap(resourcePath(QStringLiteral("icon_tile.png")))));
-    m_widgets.displayListBtn->setIcon(QIcon(QPixmap(resourcePath(QStringLiteral("icon_list.png")))));
+    ui->setWindowIcon(QIcon(picturefile::load(resourcePath(QStringLiteral("tarvisk.png")))));
+    m_widgets.displayIconBtn->setIcon(QIcon(picturefile::load(resourcePath(QStringLiteral("icon_tile.png")))));
+    m_widgets.displayListBtn->setIcon(QIcon(picturefile::load(resourcePath(QStringLiteral("icon_list.png")))));
 }
 
 void tarvisk::initGUI(QWidget* parent)
@@ -334,6 +335,10 @@ void tarvisk::removeItem(QStandardItem* item)
 
 void tarvisk::filterTextChanged(const QString&)
 {
+    // The clear button comes with the first text, which is when it shows:
+    // its picture is not worth loading at start.
+    if (!m_widgets.filter->isClearButtonEnabled())
+        m_widgets.filter->setClearButtonEnabled(true);
     itemsProxyModel->setFilterPattern(m_widgets.filter->text());
 }
 

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -223,6 +224,23 @@ private Q_SLOTS:
         QVERIFY(!window.modified);
         typeFilter(window, QString());
         QCOMPARE(shownNames(*listed), names);
+    }
+
+    // Typed text brings the field's clear button; pressing it shows every
+    // item again.
+    void clearButtonEmptiesTheFilter()
+    {
+        auto shown = windowWithPreset();
+        tvk::tarvisk& window = *shown->window;
+        QLineEdit* filter = window.widgets().filter;
+        typeFilter(window, QStringLiteral("bu"));
+        QVERIFY(filter->isClearButtonEnabled());
+        const QList<QToolButton*> buttons = filter->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY(!buttons.first()->icon().isNull());
+        buttons.first()->click();
+        QVERIFY(filter->text().isEmpty());
+        QCOMPARE(shownNames(*window.itemsProxyModel), names);
     }
 
     // The filter stays when another preset is opened, and an item dropped
