@@ -2,12 +2,15 @@
 # Start-up benchmark: the bare Qt window (floor) against tarvisk with the
 # sample preset, offscreen and under Xvfb, runs interleaved. Usage:
 #   run_startup.sh [RUNS]        (default 40 runs of each program per platform)
-# The ratios come last. Run it on an otherwise idle machine.
+# The ratios come last. Run it on an otherwise idle machine. A last offscreen
+# run measures tarvisk against a second reference, the floor window with one
+# line of text, for what text alone costs; the target is against the floor.
 set -euo pipefail
 runs=${1:-40}
 bench="@TVK_BENCH_DIR@"
 timer="$bench/tvk_startup_timer"
 floor="$bench/tvk_floor_window"
+floor_text="$bench/tvk_floor_text"
 program="@TARVISK_PACKAGE_DIR@/tarvisk"
 
 work=$(mktemp -d /tmp/tvk-startup.XXXXXX)
@@ -46,7 +49,14 @@ xplugin=$("$timer" --probe plugin --runs "$runs" --floor "$floor" -- "$program" 
 echo "$xplugin"
 
 echo
+echo "== offscreen, against the window with one line of text ($runs runs each)"
+unset DISPLAY
+texted=$(QT_QPA_PLATFORM=offscreen "$timer" --probe plugin --runs "$runs" --floor "$floor_text" -- "$program" "$root")
+echo "$texted"
+
+echo
 echo "== summary"
 echo "offscreen     $(grep '^ratio' <<<"$offscreen")"
 echo "Xvfb damage   $(grep '^ratio' <<<"$damage")"
 echo "Xvfb plugin   $(grep '^ratio' <<<"$xplugin")"
+echo "offscreen, against one line of text (for reference, no target): $(grep '^ratio' <<<"$texted" | sed 's/ *target.*//')"
