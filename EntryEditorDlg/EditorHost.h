@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 
 namespace tvk {
@@ -15,6 +16,10 @@ public:
     // The read-only "resource" folder of the package, which holds the editor's
     // UI file.
     virtual QString resourceFolder() const = 0;
+    // The icon the window shows for a launcher or program file that holds no
+    // picture (outside Windows: ".desktop" files and executables); a null
+    // pixmap for any other file.
+    virtual QPixmap programIcon(const QString& path) const = 0;
 };
 
 } // namespace tvk

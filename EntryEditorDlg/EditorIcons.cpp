@@ -45,8 +45,13 @@ QString shownPath(const QString& iconPath, const EditorHost& host)
 
 QPixmap pictureOf(const QString& path, const EditorHost& host)
 {
-    if (!paths::isProgramExtension(paths::extension(path)))
-        return loadImage(path);
+    if (!paths::isProgramExtension(paths::extension(path))) {
+        const QPixmap picture = loadImage(path);
+        if (!picture.isNull())
+            return picture;
+        const QPixmap program = host.programIcon(path);
+        return program.isNull() ? picture : program;
+    }
     const QPixmap program = tarviskutil::extractExeIcon(path);
     return program.isNull() ? loadImage(unknownDocument(host)) : program;
 }

@@ -76,14 +76,20 @@ QPixmap iconFor(IconCache& cache, const QString& iconPath, const QString& preset
     if (path.isEmpty() || !QFileInfo::exists(path))
         path = unknownImagePath;
     const QPixmap picture = path.isEmpty() ? QPixmap() : cache.image(path);
-    // Launchers and programs outside Windows are no images; show their icon.
-    if (picture.isNull() && filekinds::isPlatformProgram(path)) {
-        const QPixmap program = platformprogramicon::iconOf(path);
-        if (!program.isNull())
-            return program;
-        return unknownImagePath.isEmpty() ? QPixmap() : cache.image(unknownImagePath);
-    }
+    if (picture.isNull())
+        return platformProgramIcon(cache, path, unknownImagePath);
     return picture;
+}
+
+QPixmap platformProgramIcon(IconCache& cache, const QString& path, const QString& unknownImagePath)
+{
+    // Launchers and programs outside Windows are no images; show their icon.
+    if (!filekinds::isPlatformProgram(path))
+        return {};
+    const QPixmap program = platformprogramicon::iconOf(path);
+    if (!program.isNull())
+        return program;
+    return unknownImagePath.isEmpty() ? QPixmap() : cache.image(unknownImagePath);
 }
 
 QStringList languagesFor(const QString& mode)

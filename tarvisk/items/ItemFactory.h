@@ -31,6 +31,11 @@ TARVISK_EXPORT void update(QStandardItem* item, const ItemRecord& record, const 
 TARVISK_EXPORT QPixmap iconFor(IconCache& cache, const QString& iconPath, const QString& presetFolder,
                                const QString& unknownImagePath);
 
+// The picture for a file that is a launcher or program outside Windows
+// (".desktop", an executable without extension): its own icon, else the
+// "unknown-document" image. Null for any other file.
+TARVISK_EXPORT QPixmap platformProgramIcon(IconCache& cache, const QString& path, const QString& unknownImagePath);
+
 // Where a path beginning with "." lies: the preset folder followed by the rest.
 // Separators of either platform in the rest are understood.
 TARVISK_EXPORT QString resolveRelative(const QString& iconPath, const QString& presetFolder);

@@ -294,6 +294,11 @@ QString tarvisk::resourceFolder() const
     return paths::join(baseDir, QStringLiteral("resource"));
 }
 
+QPixmap tarvisk::programIcon(const QString& path) const
+{
+    return itemfactory::platformProgramIcon(*m_iconCache, path, getImgPath(QStringLiteral("unknown-document")));
+}
+
 QPixmap tarvisk::getIcon(const QString& path)
 {
     if (m_iconCache->inBatch()) {

@@ -82,6 +82,7 @@ public:
     QStringList getAvailableLanguages() const;
     QString getImgPath(const QString& name) const override;
     QString resourceFolder() const override;
+    QPixmap programIcon(const QString& path) const override;
 
     // Drop intake.
     void _drop_file(const QString& path);

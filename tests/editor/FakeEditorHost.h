@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPixmap>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -27,6 +29,7 @@ public:
         return QFileInfo::exists(path) ? path : QString();
     }
     QString resourceFolder() const override { return resources; }
+    QPixmap programIcon(const QString& path) const override { return programIcons.value(path); }
 
     // A path in the temporary root, with native separators.
     QString rootPath(const QString& relative) const
@@ -35,6 +38,8 @@ public:
     }
 
     QString resources = QDir::toNativeSeparators(QStringLiteral(TARVISK_PACKAGE_DIR "/resource"));
+    // What programIcon answers, by path.
+    QHash<QString, QPixmap> programIcons;
 
 private:
     QTemporaryDir m_root;

@@ -354,6 +354,25 @@ private Q_SLOTS:
         QCOMPARE(editor->result->icon_path, missing);
     }
 
+    // A launcher holds no picture: the editor shows the icon the window shows
+    // for it.
+    void launcherShowsTheWindowsProgramIcon()
+    {
+        FakeEditorHost host;
+        const QString launcher = host.rootPath(QStringLiteral("tool.desktop"));
+        QFile file(launcher);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nExec=tool\n");
+        file.close();
+        QPixmap green(32, 32);
+        green.fill(Qt::green);
+        host.programIcons.insert(launcher, green);
+        auto editor = openEditor(host, {QStringLiteral("a"), {}, launcher, QStringLiteral("exe"), {}, {}, {}});
+        QCOMPARE(shownIcon(*editor).pixelColor(16, 16), QColor(Qt::green));
+        editor->okBtnClicked();
+        QCOMPARE(editor->result->icon_path, launcher);
+    }
+
     void selectFile()
     {
         RecordingDialogs dialogs;

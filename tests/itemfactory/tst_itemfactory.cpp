@@ -4,6 +4,7 @@
 #include "roles.h"
 #include "tarvisk.h"
 
+#include <QFile>
 #include <QImage>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void getImgPath();
     void languagesPerHostMode_data();
     void languagesPerHostMode();
+#ifndef Q_OS_WIN
+    void programIconForTheEditor();
+#endif
 
 private:
     static void writeImage(const QString& path, const QColor& colour, int size = 8);
@@ -198,6 +202,33 @@ void TestItemFactory::languagesPerHostMode()
     tvk::_mode = saved;
     QCOMPARE(offered, languages);
 }
+
+#ifndef Q_OS_WIN
+// What the item editor shows for an icon path that is a launcher: the same
+// icon as the list; nothing for files that are pictures or documents.
+void TestItemFactory::programIconForTheEditor()
+{
+    const QString red = m_shown->root.filePath(QStringLiteral("red.png"));
+    writeImage(red, Qt::red, 32);
+    const QString launcher = m_shown->root.filePath(QStringLiteral("tool.desktop"));
+    QFile file(launcher);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=tool\nIcon=" + red.toUtf8() + "\n");
+    file.close();
+    const QString text = m_shown->root.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("notes\n");
+    notes.close();
+
+    const QPixmap icon = w->programIcon(launcher);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.toImage().pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::red));
+    QCOMPARE(w->programIcon(launcher).toImage(), w->getIcon(launcher).toImage());
+    QVERIFY(w->programIcon(red).isNull());
+    QVERIFY(w->programIcon(text).isNull());
+}
+#endif
 
 QTEST_MAIN(TestItemFactory)
 #include "tst_itemfactory.moc"
