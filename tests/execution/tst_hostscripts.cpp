@@ -1,6 +1,7 @@
 #include <pybind11/embed.h>
 
 #include "PythonInterpreter.h"
+#include "PythonTestCode.h"
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
 #include "roles.h"
@@ -46,27 +47,11 @@ class Core:
         return 1
 )";
 
-// A failing helper fails the test instead of ending the test program.
-void python(const QString& code)
-{
-    tvk::PythonInterpreter::ensureStarted();
-    py::gil_scoped_acquire lock;
-    try {
-        py::exec(code.toStdString());
-    } catch (const py::error_already_set& error) {
-        QTest::qFail(error.what(), __FILE__, __LINE__);
-    }
-}
+using pythontest::python;
 
 QString pythonRepr(const QString& expression)
 {
-    tvk::PythonInterpreter::ensureStarted();
-    py::gil_scoped_acquire lock;
-    try {
-        return QString::fromStdString(py::repr(py::eval(expression.toStdString())).cast<std::string>());
-    } catch (const py::error_already_set& error) {
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(error.what()));
-    }
+    return pythontest::evaluated(expression, true);
 }
 
 // Python's repr of a text, for comparing recorded calls.
