@@ -108,6 +108,8 @@ void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
     add(QStringLiteral("Remove Preset"), [this] { m_window.actionRemovePreset(); });
     add(QStringLiteral("Save Preset"), [this] { m_window.actionSave(); });
     add(QStringLiteral("Save Preset As"), [this] { m_window.actionSaveAs(); });
+    add(QStringLiteral("Reload Preset"), [this] { m_window.reloadPreset(); });
+    menu.actions().constLast()->setEnabled(m_window.preset.has_value());
 }
 
 void ItemCommands::itemContextMenu(const QPoint& pos)

@@ -152,6 +152,7 @@ void tarvisk::initGUI(QWidget* parent)
     buildPresetList();
     connect(m_widgets.presets, &QComboBox::currentIndexChanged, this,
             [this](int index) { runReported("opening the preset", [&] { presetChanged(index); }); });
+    m_presetCommands->watchPresetFolder();
     setStyleSheet();
 }
 
@@ -274,6 +275,11 @@ std::optional<PresetResult> tarvisk::actionSaveAs()
 void tarvisk::actionClose()
 {
     m_presetCommands->actionClose();
+}
+
+void tarvisk::reloadPreset()
+{
+    m_presetCommands->reloadPreset();
 }
 
 // ---- Item model and item factory -----------------------------------------

@@ -111,6 +111,8 @@ public:
     PresetResult actionSave();
     std::optional<PresetResult> actionSaveAs();
     void actionClose();
+    // Reads the open preset again from its file (someone else changed it).
+    void reloadPreset();
 
     // Item commands.
     void actionNew(const QString& name = QString(), const QString& icon_path = QString(),

@@ -6,6 +6,8 @@
 #include "Paths.h"
 #include "PresetFile.h"
 #include "PresetFolder.h"
+#include "SaveQuestions.h"
+#include "SharedPresetFolder.h"
 #include "WindowWidgets.h"
 #include "roles.h"
 #include "tarvisk.h"
@@ -22,8 +24,6 @@ namespace tvk {
 
 namespace {
 
-const QString yesNoOverwrite = QStringLiteral("Preset \"%1\" already exist. Overwrite?");
-
 // A typed preset name must stay a plain file name inside the preset folder.
 bool isPlainFileName(const QString& name)
 {
@@ -36,11 +36,35 @@ bool isPlainFileName(const QString& name)
 #endif
 }
 
+// Whether two paths name one file: the same text, or one existing file
+// (another letter case where that is the same name, a link).
+bool sameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() && first == second;
+}
+
+bool isOpenPreset(const std::optional<QString>& preset, const QString& path)
+{
+    return preset && sameFile(*preset, path);
+}
+
 } // namespace
 
 PresetCommands::PresetCommands(tarvisk& window)
     : m_window(window)
+    , m_shared(std::make_unique<SharedPresetFolder>(window, *this))
 {
+}
+
+PresetCommands::~PresetCommands() = default;
+
+void PresetCommands::watchPresetFolder()
+{
+    m_shared->start();
 }
 
 QString PresetCommands::presetFile(const QString& name) const
@@ -54,9 +78,14 @@ bool PresetCommands::askYes(const QString& title, const QString& text) const
         == QMessageBox::Yes;
 }
 
-bool PresetCommands::confirmOverwrite(const QString& name) const
+bool PresetCommands::saveConfirmed(const QString& path, const QString& name, bool askWithoutFile)
 {
-    return askYes(QStringLiteral("Overwrite?"), yesNoOverwrite.arg(name));
+    // The open preset's file is expected to be as this window read or wrote
+    // it; any other file is taken as it is now.
+    const PresetVersion expected = isOpenPreset(m_window.preset, path) ? m_shared->version() : PresetVersion();
+    const SaveQuestions::Outcome outcome = SaveQuestions::ask(m_window.ui, {path, name, expected, askWithoutFile});
+    m_keptOthersVersion = outcome == SaveQuestions::Outcome::KeptOthersVersion;
+    return outcome == SaveQuestions::Outcome::Write;
 }
 
 void PresetCommands::showError(const QString& text) const
@@ -94,7 +123,15 @@ void PresetCommands::presetChanged()
 PresetResult PresetCommands::openPreset(const QString& path)
 {
     m_window.closePreset();
-    const QList<ItemRecord> records = presetfile::read(path);
+    const presetfile::PresetText text = presetfile::readText(path);
+    appendItems(presetfile::parse(text.bytes, path));
+    m_window.preset = path;
+    m_shared->opened(path, PresetVersion::of(text.stamp, text.bytes));
+    return {true, QString()};
+}
+
+void PresetCommands::appendItems(const QList<ItemRecord>& records)
+{
     QList<QStandardItem*> rows;
     rows.reserve(records.size());
     m_window.beginIconBatch();
@@ -104,8 +141,6 @@ PresetResult PresetCommands::openPreset(const QString& path)
     m_window.endIconBatch();
     // One insertion for all rows: views and the filter update once.
     m_window.itemsModel->invisibleRootItem()->appendRows(rows);
-    m_window.preset = path;
-    return {true, QString()};
 }
 
 PresetResult PresetCommands::savePreset(const QString& path)
@@ -131,10 +166,17 @@ PresetResult PresetCommands::savePreset(const QString& path)
 
 bool PresetCommands::closePreset()
 {
-    if (m_window.modified && askYes(QStringLiteral("Modified"), QStringLiteral("Current preset modified. Save now?")))
+    if (m_window.modified && askYes(QStringLiteral("Modified"), QStringLiteral("Current preset modified. Save now?"))) {
+        m_keptOthersVersion = false;
         m_window.actionSave();
+        // The user kept someone else's version to keep their own changes
+        // too, and the close would drop them: one chance at another name.
+        if (m_keptOthersVersion)
+            m_window.actionSaveAs();
+    }
     m_window.itemsModel->removeRows(0, m_window.itemsModel->rowCount());
     m_window.preset.reset();
+    m_shared->closed();
     m_window.setModified(false);
     return true;
 }
@@ -144,7 +186,7 @@ PresetResult PresetCommands::actionSave()
     if (!m_window.preset)
         return m_window.actionSaveAs().value_or(PresetResult{});
     const QString path = *m_window.preset;
-    if (!confirmOverwrite(paths::withoutExtension(paths::fileName(path))))
+    if (!saveConfirmed(path, paths::withoutExtension(paths::fileName(path)), true))
         return {false, QString()};
     return m_window.savePreset(path);
 }
@@ -162,7 +204,7 @@ std::optional<PresetResult> PresetCommands::actionSaveAs()
         return PresetResult{false, QString()};
     }
     const QString path = presetFile(*name);
-    if (QFileInfo::exists(path) && !confirmOverwrite(*name))
+    if (!saveConfirmed(path, *name, false))
         return PresetResult{false, QString()};
     m_window.savePreset(path);
     return std::nullopt;
@@ -187,12 +229,27 @@ void PresetCommands::removePreset(const QString& name)
     const QString path = presetFile(name);
     if (!QFileInfo::exists(path))
         return;
+    const bool open = isOpenPreset(m_window.preset, path);
     QFile file(path);
     if (!file.remove())
         throw std::runtime_error(
             QStringLiteral("cannot remove preset %1: %2").arg(path, file.errorString()).toStdString());
+    if (open)
+        m_shared->removedOpenPreset();
     m_window.buildPresetList();
     m_window.widgets().presets->setCurrentIndex(0);
+}
+
+void PresetCommands::reloadPreset()
+{
+    if (!m_window.preset)
+        return;
+    if (m_window.modified
+        && !askYes(QStringLiteral("Reload Preset"),
+                   QStringLiteral("Read preset \"%1\" again from disk? This window's unsaved changes are lost.")
+                       .arg(paths::withoutExtension(paths::fileName(*m_window.preset)))))
+        return;
+    m_shared->reload();
 }
 
 } // namespace tvk

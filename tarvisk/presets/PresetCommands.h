@@ -1,14 +1,18 @@
 #pragma once
 
+#include "ItemRecord.h"
 #include "tarvisk_export.h"
 
+#include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace tvk {
 
+class SharedPresetFolder;
 class tarvisk;
 using PresetResult = std::pair<bool, QString>;
 
@@ -18,6 +22,7 @@ using PresetResult = std::pair<bool, QString>;
 class TARVISK_EXPORT PresetCommands {
 public:
     explicit PresetCommands(tarvisk& window);
+    ~PresetCommands();
 
     void buildPresetList();
     void presetChanged();
@@ -30,17 +35,30 @@ public:
     PresetResult actionSave();
     std::optional<PresetResult> actionSaveAs();
     void actionClose();
+    // Reads the open preset again from its file; asks first when that drops
+    // unsaved changes.
+    void reloadPreset();
 
     // The file of a preset name in the preset folder.
     QString presetFile(const QString& name) const;
+    // Appends items made from records to the item model, in one insertion.
+    void appendItems(const QList<ItemRecord>& records);
+
+    // Follows the preset folder as others change it; once the window's
+    // widgets and the folder exist.
+    void watchPresetFolder();
+    SharedPresetFolder& sharedFolder() { return *m_shared; }
 
 private:
     bool askYes(const QString& title, const QString& text) const;
-    bool confirmOverwrite(const QString& name) const;
+    bool saveConfirmed(const QString& path, const QString& name, bool askWithoutFile);
     void showError(const QString& text) const;
     void selectPreset(const QString& name);
 
     tarvisk& m_window;
+    std::unique_ptr<SharedPresetFolder> m_shared;
+    // The last save declined because someone else's version was kept.
+    bool m_keptOthersVersion = false;
 };
 
 } // namespace tvk

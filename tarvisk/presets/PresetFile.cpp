@@ -78,21 +78,24 @@ QList<ItemRecord> parse(const QByteArray& data, const QString& origin)
     return reader.takeRecords();
 }
 
-QList<ItemRecord> read(const QString& path)
+PresetText readText(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path, file.errorString());
-    // Mapped rather than copied: a large preset is read straight from the
-    // page cache. Saves replace the file rather than rewrite it, so the
-    // mapped text cannot change under the reader.
-    const qint64 size = file.size();
-    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
-        return parse(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size), path);
-    const QByteArray data = file.readAll();
+    // Read, not mapped: a file that another program shrinks or rewrites in
+    // place while it is read must not take the process down.
+    PresetText text;
+    text.stamp = {true, file.fileTime(QFileDevice::FileModificationTime), file.size()};
+    text.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(path, file.errorString());
-    return parse(data, path);
+    return text;
+}
+
+QList<ItemRecord> read(const QString& path)
+{
+    return parse(readText(path).bytes, path);
 }
 
 namespace {

@@ -25,7 +25,8 @@ using tvk::roles::program_type_role;
 namespace {
 
 const QStringList presetEntries{QStringLiteral("-"), QStringLiteral("Close Preset"), QStringLiteral("Remove Preset"),
-                                QStringLiteral("Save Preset"), QStringLiteral("Save Preset As")};
+                                QStringLiteral("Save Preset"), QStringLiteral("Save Preset As"),
+                                QStringLiteral("Reload Preset")};
 
 struct EditorView {
     QString name, description, icon, language, type, path, code;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tarvisk_export.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <optional>
+
+class QWidget;
+
+namespace tvk {
+
+// Watches a preset folder that others may change too (a studio share) and
+// the open preset's file in it, and says when it has looked at them: after
+// the file system's change notices have settled, when the window is
+// activated, and just before the user opens the preset selector. The last
+// two also serve shares that send no change notices; there is no polling.
+// Looks that would land inside a modal dialog or a menu wait until it has
+// closed, so that nothing changes under a running command.
+class TARVISK_EXPORT PresetFolderWatcher : public QObject {
+    Q_OBJECT
+public:
+    // How long change notices settle before a look: a save is a burst of them.
+    static constexpr int settleMs = 250;
+
+    explicit PresetFolderWatcher(QObject* parent = nullptr);
+
+    // Starts watching; false when the file system gives no change notices
+    // for the folder (only the window's own occasions then lead to a look).
+    bool watchFolder(const QString& folder);
+    // The open preset's file, watched too: a change in place does not
+    // always reach the folder's notices. Nothing when no preset is open.
+    void watchFile(const std::optional<QString>& file);
+    // Occasions to look without notices: `window` activated, `selector`
+    // pressed or keyed (before its list opens).
+    void lookOnActivation(QWidget* window);
+    void lookBeforeOpening(QWidget* selector);
+
+    // Looks now, whatever is running.
+    void look();
+    // Looks once the notices have settled (again).
+    void lookLater();
+
+    bool hasChangeNotices() const { return m_hasNotices; }
+    QString folder() const { return m_folder; }
+
+Q_SIGNALS:
+    // The preset names in the folder now, as the selector lists them (the
+    // empty name first); the receiver compares them with what it shows and
+    // looks at the open preset's file.
+    void looked(const QStringList& presetNames);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void settled();
+    void rewatchFile();
+
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle;
+    QString m_folder;
+    std::optional<QString> m_file;
+    bool m_hasNotices = false;
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_selector;
+};
+
+} // namespace tvk

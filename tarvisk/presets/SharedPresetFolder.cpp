@@ -1,0 +1,135 @@
+#include "SharedPresetFolder.h"
+
+#include "DroppableListView.h"
+#include "FailureReport.h"
+#include "ItemFilterProxy.h"
+#include "ListPosition.h"
+#include "Paths.h"
+#include "PresetCommands.h"
+#include "PresetFile.h"
+#include "PresetSelector.h"
+#include "tarvisk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStandardItemModel>
+
+namespace tvk {
+
+SharedPresetFolder::SharedPresetFolder(tarvisk& window, PresetCommands& commands)
+    : m_window(window)
+    , m_commands(commands)
+{
+    connect(&m_watcher, &PresetFolderWatcher::looked, this, [this](const QStringList& presetNames) {
+        runReported("following the preset folder", [&] { looked(presetNames); });
+    });
+}
+
+void SharedPresetFolder::start()
+{
+    m_watcher.watchFolder(m_window.getPresetPath());
+    m_watcher.lookOnActivation(m_window.ui);
+    m_watcher.lookBeforeOpening(m_window.widgets().presets);
+    m_watcher.watchFile(m_window.preset);
+}
+
+void SharedPresetFolder::opened(const QString& path, const PresetVersion& version)
+{
+    m_version = version;
+    m_handled.reset();
+    m_watcher.watchFile(path);
+}
+
+void SharedPresetFolder::closed()
+{
+    m_version = PresetVersion();
+    m_handled.reset();
+    m_watcher.watchFile(std::nullopt);
+}
+
+void SharedPresetFolder::removedOpenPreset()
+{
+    m_version = PresetVersion::absent();
+    m_handled.reset();
+}
+
+QString SharedPresetFolder::openPresetName() const
+{
+    return m_window.preset ? paths::withoutExtension(paths::fileName(*m_window.preset)) : QString();
+}
+
+void SharedPresetFolder::looked(const QStringList& presetNames)
+{
+    // The window may have gone with its host's main window.
+    if (!m_window.ui)
+        return;
+    refreshSelector(presetNames);
+    followOpenPreset();
+}
+
+void SharedPresetFolder::refreshSelector(const QStringList& presetNames)
+{
+    // The open preset keeps its entry while its file is away: the entry
+    // says what the list shows, and a save brings the file back.
+    presetselector::refill(m_window.widgets().presets, presetselector::withName(presetNames, openPresetName()));
+}
+
+void SharedPresetFolder::followOpenPreset()
+{
+    if (!m_window.preset || !m_version.isKnown())
+        return;
+    const QString path = *m_window.preset;
+    const FileStamp onDisk = FileStamp::of(path);
+    if (m_handled && *m_handled == onDisk)
+        return;
+    switch (m_version.lookAt(path)) {
+    case PresetVersion::Change::None:
+        m_handled.reset();
+        return;
+    case PresetVersion::Change::Changed:
+        changedOnDisk(path, onDisk);
+        return;
+    case PresetVersion::Change::Removed:
+        m_handled = onDisk;
+        return;
+    }
+}
+
+void SharedPresetFolder::changedOnDisk(const QString& path, const FileStamp& onDisk)
+{
+    if (m_window.modified) {
+        m_handled = onDisk;
+        return;
+    }
+    // Not under a press on an item: its click would find another list.
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        m_watcher.lookLater();
+        return;
+    }
+    try {
+        reload();
+    } catch (const std::exception& error) {
+        // Perhaps caught half-written by a program that writes in place:
+        // the items stay, and its next write brings another look.
+        m_handled = onDisk;
+        reportFailure(qPrintable(QStringLiteral("reading preset %1 again").arg(path)), error);
+    }
+}
+
+void SharedPresetFolder::reload()
+{
+    if (!m_window.preset || !m_window.ui)
+        return;
+    const QString path = *m_window.preset;
+    const presetfile::PresetText text = presetfile::readText(path);
+    const QList<ItemRecord> records = presetfile::parse(text.bytes, path);
+    DroppableListView& list = *m_window.widgets().itemList;
+    const ListPosition position = ListPosition::of(list, *m_window.itemsModel, *m_window.itemsProxyModel);
+    m_window.itemsModel->removeRows(0, m_window.itemsModel->rowCount());
+    m_commands.appendItems(records);
+    m_window.setModified(false);
+    opened(path, PresetVersion::of(text.stamp, text.bytes));
+    position.restore(list, *m_window.itemsModel, *m_window.itemsProxyModel);
+}
+
+} // namespace tvk

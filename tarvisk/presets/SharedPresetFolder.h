@@ -1,0 +1,65 @@
+#pragma once
+
+#include "PresetFolderWatcher.h"
+#include "PresetVersion.h"
+#include "tarvisk_export.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tvk {
+
+class PresetCommands;
+class tarvisk;
+
+// The preset folder as others share it (a studio share, several windows):
+// keeps the selector's list in step with the folder without opening or
+// closing anything, and follows the open preset's file: a change made
+// elsewhere is read at once when this window has nothing unsaved, and
+// otherwise left for the user to act on. It remembers the version of the
+// open preset that this window read or wrote, which saves check against.
+class TARVISK_EXPORT SharedPresetFolder : public QObject {
+    Q_OBJECT
+public:
+    SharedPresetFolder(tarvisk& window, PresetCommands& commands);
+
+    // Begins to watch, once the window's widgets and the folder exist.
+    void start();
+
+    // The open preset's file held `version` when this window read or wrote it.
+    void opened(const QString& path, const PresetVersion& version);
+    void closed();
+    // This window removed the open preset's file: saving it again is then
+    // no surprise to anyone.
+    void removedOpenPreset();
+    // What the open preset's file held when this window last read or wrote
+    // it; unknown when no preset is open.
+    const PresetVersion& version() const { return m_version; }
+
+    // Reads the open preset again from its file, keeping the filter and the
+    // current item. Throws PresetFileError, and then leaves the items as
+    // they were.
+    void reload();
+
+    PresetFolderWatcher& watcher() { return m_watcher; }
+
+private:
+    void looked(const QStringList& presetNames);
+    void refreshSelector(const QStringList& presetNames);
+    void followOpenPreset();
+    void changedOnDisk(const QString& path, const FileStamp& onDisk);
+    QString openPresetName() const;
+
+    tarvisk& m_window;
+    PresetCommands& m_commands;
+    PresetFolderWatcher m_watcher;
+    PresetVersion m_version;
+    // The file as it was when this window last acted on a change to it:
+    // the same change is not acted on again at every look.
+    std::optional<FileStamp> m_handled;
+};
+
+} // namespace tvk
