@@ -1,8 +1,8 @@
 #include "EntryFunction.h"
+#include "StartupFailure.h"
 
 #include <QString>
 
-#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     try {
         return tvk::main(tarvisk_preset, argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarvisk: %s\n", error.what());
+        tvk::startupfailure::report(error, argc, argv);
         return 1;
     }
 }

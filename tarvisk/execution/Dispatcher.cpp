@@ -2,6 +2,7 @@
 
 #include "ItemFilterProxy.h"
 #include "ModalDialogs.h"
+#include "RunLog.h"
 #include "roles.h"
 #include "tarvisk.h"
 
@@ -70,6 +71,7 @@ void Dispatcher::itemClicked(const QModelIndex& index)
                                           QStringLiteral("unknown program type: ") + key);
         return;
     }
+    const RunLog::ItemScope named(m_window.runLog(), item->data(roles::name_role).toString());
     run(m_window, programType == QLatin1String("file") ? programPath : programCode);
 }
 

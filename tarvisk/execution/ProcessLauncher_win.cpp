@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,16 +43,120 @@ struct Start {
     bool hidden = false;
 };
 
-void create(const Start& start)
+// Learns the end of a child from the thread pool while the launcher lives.
+// After the launcher has gone the child runs on and its end is not learnt.
+class WaitWatch : public ProcessWatch {
+public:
+    explicit WaitWatch(HANDLE process)
+        : m_process(process)
+    {
+    }
+    ~WaitWatch() override
+    {
+        // INVALID_HANDLE_VALUE: returns only once a running callback is done.
+        if (m_wait)
+            UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
+        CloseHandle(m_process);
+    }
+    bool arm()
+    {
+        return RegisterWaitForSingleObject(&m_wait, m_process, &WaitWatch::onEnded, this, INFINITE,
+                                           WT_EXECUTEONLYONCE);
+    }
+
+private:
+    static VOID CALLBACK onEnded(PVOID context, BOOLEAN)
+    {
+        auto* self = static_cast<WaitWatch*>(context);
+        DWORD code = 0;
+        ProcessEnd end;
+        if (GetExitCodeProcess(self->m_process, &code))
+            end = {ProcessEnd::Kind::Exited, int(code)};
+        // Delivered on the watch's own thread; dropped if it is gone by then.
+        QMetaObject::invokeMethod(self, [self, end] { Q_EMIT self->ended(end); }, Qt::QueuedConnection);
+    }
+
+    HANDLE m_process;
+    HANDLE m_wait = nullptr;
+};
+
+// The run's log, opened for appending and inheritable, so that the child's
+// standard output and error go straight to it.
+HANDLE openLog(const QString& path)
 {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE log = CreateFileW(native.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot write the run log \"" + path.toStdString() + "\": "
+                                 + systemMessage(GetLastError()));
+    return log;
+}
+
+// Lets the child inherit exactly one handle: the log.
+class InheritOnly {
+public:
+    explicit InheritOnly(HANDLE handle)
+        : m_handle(handle)
+    {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        m_storage.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(m_storage.data());
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size))
+            throw std::runtime_error("cannot prepare the child's handles: " + systemMessage(GetLastError()));
+        m_list = list;
+        if (!UpdateProcThreadAttribute(m_list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &m_handle, sizeof(HANDLE),
+                                       nullptr, nullptr))
+            throw std::runtime_error("cannot prepare the child's handles: " + systemMessage(GetLastError()));
+    }
+    ~InheritOnly()
+    {
+        if (m_list)
+            DeleteProcThreadAttributeList(m_list);
+    }
+    InheritOnly(const InheritOnly&) = delete;
+    InheritOnly& operator=(const InheritOnly&) = delete;
+    LPPROC_THREAD_ATTRIBUTE_LIST list() const { return m_list; }
+
+private:
+    HANDLE m_handle;
+    std::vector<char> m_storage;
+    LPPROC_THREAD_ATTRIBUTE_LIST m_list = nullptr;
+};
+
+void create(const Start& start, RunChannel& run)
+{
+    run.command = start.commandLine;
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(STARTUPINFOW);
     DWORD flags = CREATE_UNICODE_ENVIRONMENT;
     if (start.hidden) {
         // The interpreter gets a console of its own, which is never shown.
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_HIDE;
+        startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW;
+        startup.StartupInfo.wShowWindow = SW_HIDE;
         flags |= CREATE_NEW_CONSOLE;
+    }
+    HANDLE log = INVALID_HANDLE_VALUE;
+    std::unique_ptr<InheritOnly> inherit;
+    if (!run.logPath.isEmpty()) {
+        log = openLog(run.logPath);
+        try {
+            inherit = std::make_unique<InheritOnly>(log);
+        } catch (...) {
+            CloseHandle(log);
+            throw;
+        }
+        // No standard input: a hidden console could never answer it.
+        startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = nullptr;
+        startup.StartupInfo.hStdOutput = log;
+        startup.StartupInfo.hStdError = log;
+        startup.lpAttributeList = inherit->list();
+        startup.StartupInfo.cb = sizeof(STARTUPINFOEXW);
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
     std::wstring commandLine = start.commandLine.toStdWString();
     std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
@@ -59,34 +164,43 @@ void create(const Start& start)
     const std::wstring application = QDir::toNativeSeparators(start.application).toStdWString();
     const std::wstring folder = QDir::toNativeSeparators(start.workingDirectory).toStdWString();
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(start.application.isEmpty() ? nullptr : application.c_str(), writable.data(), nullptr,
-                        nullptr, FALSE, flags, nullptr, start.workingDirectory.isEmpty() ? nullptr : folder.c_str(),
-                        &startup, &info))
-        throw std::runtime_error("cannot start " + start.commandLine.toStdString() + ": "
-                                 + systemMessage(GetLastError()));
-    // Not waited for: the child runs on its own.
+    const BOOL created = CreateProcessW(start.application.isEmpty() ? nullptr : application.c_str(), writable.data(),
+                                        nullptr, nullptr, inherit ? TRUE : FALSE, flags, nullptr,
+                                        start.workingDirectory.isEmpty() ? nullptr : folder.c_str(),
+                                        &startup.StartupInfo, &info);
+    const DWORD error = GetLastError();
+    inherit.reset();
+    if (log != INVALID_HANDLE_VALUE)
+        CloseHandle(log);
+    if (!created)
+        throw std::runtime_error("cannot start " + start.commandLine.toStdString() + ": " + systemMessage(error));
+    // Not waited for: the child runs on its own; only its end is watched.
     CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    run.pid = info.dwProcessId;
+    auto watch = std::make_unique<WaitWatch>(info.hProcess);
+    if (watch->arm())
+        run.watch = std::move(watch);
 }
 
 } // namespace
 
-void startThroughInterpreter(const QString& target, const QString& workingDirectory)
+void startThroughInterpreter(const QString& target, const QString& workingDirectory, RunChannel& run)
 {
     const QString interpreter = commandInterpreter();
     create({QString(), quoted(interpreter) + QStringLiteral(" /c ") + quoted(QDir::toNativeSeparators(target)),
-            workingDirectory, true});
+            workingDirectory, true},
+           run);
 }
 
-void startProgram(const QString& path, const QString& workingDirectory)
+void startProgram(const QString& path, const QString& workingDirectory, RunChannel& run)
 {
     // The program is named as the application so that a path with spaces is
     // never searched word by word; its command line is just its own name.
     const QString native = QDir::toNativeSeparators(path);
-    create({native, quoted(native), workingDirectory, false});
+    create({native, quoted(native), workingDirectory, false}, run);
 }
 
-void startTemporaryScript(const QString& scriptPath)
+void startTemporaryScript(const QString& scriptPath, RunChannel& run)
 {
     // An outer interpreter runs the script in an inner one and then deletes
     // it, so that an "exit" in the script cannot skip the removal. With /s
@@ -95,7 +209,23 @@ void startTemporaryScript(const QString& scriptPath)
     const QString interpreter = quoted(commandInterpreter());
     const QString script = quoted(QDir::toNativeSeparators(scriptPath));
     const QString command = interpreter + QStringLiteral(" /c ") + script + QStringLiteral(" & del /f /q ") + script;
-    create({QString(), interpreter + QStringLiteral(" /s /c ") + quoted(command), QString(), true});
+    create({QString(), interpreter + QStringLiteral(" /s /c ") + quoted(command), QString(), true}, run);
+}
+
+bool isRunning(qint64 pid)
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+QString signalName(int)
+{
+    return {};
 }
 
 QString scriptExtension()

@@ -3,6 +3,7 @@
 #include "FolderPart.h"
 #include "Paths.h"
 #include "ProcessLauncher.h"
+#include "RunLog.h"
 #include "TemporaryScript.h"
 
 #include <QFile>
@@ -19,41 +20,54 @@ QString absolute(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// What a run is called when no item is named: runners called directly.
+QString fileNameOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
 } // namespace
 
-ProcessRunners::ProcessRunners(tarvisk& window)
-    : m_window(window)
+ProcessRunners::ProcessRunners(RunLog& runs)
+    : m_runs(runs)
 {
 }
 
 bool ProcessRunners::_call_BATFile(const QString& path)
 {
-    const QString folder = folderpart::existing(path);
-    processlauncher::startThroughInterpreter(absolute(path), folder);
+    m_runs.record(fileNameOf(path), [&](processlauncher::RunChannel& run) {
+        const QString folder = folderpart::existing(path);
+        processlauncher::startThroughInterpreter(absolute(path), folder, run);
+    });
     return true;
 }
 
 bool ProcessRunners::_call_BATCode(const QString& code)
 {
-    const QString script = temporaryscript::create(code);
-    try {
-        processlauncher::startTemporaryScript(script);
-    } catch (...) {
-        QFile::remove(script);
-        throw;
-    }
+    m_runs.record(QStringLiteral("batch code"), [&](processlauncher::RunChannel& run) {
+        const QString script = temporaryscript::create(code);
+        try {
+            processlauncher::startTemporaryScript(script, run);
+        } catch (...) {
+            QFile::remove(script);
+            throw;
+        }
+    });
     return true;
 }
 
 bool ProcessRunners::_call_EXEFile(const QString& path)
 {
-    const QString folder = folderpart::existing(path);
-    // Only this exact spelling is a shortcut; ".LNK" is started directly
-    // and fails there.
-    if (paths::extension(path) == QLatin1String(".lnk"))
-        processlauncher::startThroughInterpreter(absolute(path), folder);
-    else
-        processlauncher::startProgram(absolute(path), folder);
+    m_runs.record(fileNameOf(path), [&](processlauncher::RunChannel& run) {
+        const QString folder = folderpart::existing(path);
+        // Only this exact spelling is a shortcut; ".LNK" is started directly
+        // and fails there.
+        if (paths::extension(path) == QLatin1String(".lnk"))
+            processlauncher::startThroughInterpreter(absolute(path), folder, run);
+        else
+            processlauncher::startProgram(absolute(path), folder, run);
+    });
     return true;
 }
 

@@ -6,18 +6,19 @@
 
 namespace tvk {
 
-class tarvisk;
+class RunLog;
 
-// Starts batch files, batch code and programs as separate processes.
+// Starts batch files, batch code and programs as separate processes, each
+// run recorded in the run log.
 class TARVISK_EXPORT ProcessRunners {
 public:
-    explicit ProcessRunners(tarvisk& window);
+    explicit ProcessRunners(RunLog& runs);
     bool _call_BATFile(const QString& path);
     bool _call_BATCode(const QString& code);
     bool _call_EXEFile(const QString& path);
 
 private:
-    tarvisk& m_window;
+    RunLog& m_runs;
 };
 
 } // namespace tvk

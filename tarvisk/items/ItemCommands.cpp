@@ -5,6 +5,7 @@
 #include "ItemFactory.h"
 #include "ItemFilterProxy.h"
 #include "ModalDialogs.h"
+#include "RecentRunsMenu.h"
 #include "roles.h"
 #include "tarvisk.h"
 
@@ -110,6 +111,8 @@ void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
     add(QStringLiteral("Save Preset As"), [this] { m_window.actionSaveAs(); });
     add(QStringLiteral("Reload Preset"), [this] { m_window.reloadPreset(); });
     menu.actions().constLast()->setEnabled(m_window.preset.has_value());
+    menu.addSeparator();
+    recentruns::addTo(menu, m_window.runLog(), m_window.ui);
 }
 
 void ItemCommands::itemContextMenu(const QPoint& pos)

@@ -1,6 +1,7 @@
 #include "EntryFunction.h"
 
 #include "HostDetection.h"
+#include "StartupFailure.h"
 #include "WindowKeeper.h"
 #include "tarvisk.h"
 
@@ -37,8 +38,10 @@ int main(const std::optional<QString>& tarvisk_preset, int& argc, char** argv)
 {
     HostDetection::decideOnce([] { return QStringLiteral("Standalone"); });
     std::unique_ptr<QApplication> ownApplication;
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
         ownApplication = std::make_unique<QApplication>(argc, argv);
+        startupfailure::noteApplication();
+    }
 
     try {
         openWindow(tarvisk_preset, nullptr);

@@ -16,6 +16,7 @@
 #include "PresetCommands.h"
 #include "PresetFolder.h"
 #include "ProcessRunners.h"
+#include "RunLog.h"
 #include "ScriptRunners.h"
 #include "StyleSheet.h"
 #include "UiFileLoader.h"
@@ -73,7 +74,8 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     m_itemCommands = std::make_unique<ItemCommands>(*this);
     m_dropIntake = std::make_unique<DropIntake>(*this);
     m_dispatcher = std::make_unique<Dispatcher>(*this);
-    m_processRunners = std::make_unique<ProcessRunners>(*this);
+    m_runLog = std::make_unique<RunLog>();
+    m_processRunners = std::make_unique<ProcessRunners>(*m_runLog);
     m_scriptRunners = std::make_unique<ScriptRunners>(*this);
 }
 

@@ -30,6 +30,7 @@ class ItemCommands;
 class ItemListDelegate;
 class PresetCommands;
 class ProcessRunners;
+class RunLog;
 class ScriptRunners;
 
 // (success, message) of the preset operations; no caller reads it.
@@ -141,6 +142,8 @@ public:
     // Icons of a preset being read are looked up once per distinct path.
     void beginIconBatch();
     void endIconBatch();
+    // The record of the runs of batch files and programs.
+    RunLog& runLog() { return *m_runLog; }
 
 private:
     void loadUi(QWidget* parent);
@@ -151,6 +154,7 @@ private:
     WindowWidgets m_widgets;
 
     std::unique_ptr<ItemListDelegate> m_delegate;
+    std::unique_ptr<RunLog> m_runLog;
     std::unique_ptr<IconCache> m_iconCache;
     std::unique_ptr<PresetCommands> m_presetCommands;
     std::unique_ptr<ItemCommands> m_itemCommands;

@@ -26,7 +26,7 @@ namespace {
 
 const QStringList presetEntries{QStringLiteral("-"), QStringLiteral("Close Preset"), QStringLiteral("Remove Preset"),
                                 QStringLiteral("Save Preset"), QStringLiteral("Save Preset As"),
-                                QStringLiteral("Reload Preset")};
+                                QStringLiteral("Reload Preset"), QStringLiteral("-"), QStringLiteral("Recent runs")};
 
 struct EditorView {
     QString name, description, icon, language, type, path, code;

@@ -1,3 +1,4 @@
+#include "StartupFailure.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void presetRootFromArguments();
     void startupFailureEndsWithOneClearLine_data();
     void startupFailureEndsWithOneClearLine();
+    void startupFailureBox_data();
+    void startupFailureBox();
 
 private:
     static QString program(const QString& packageDir);
@@ -75,10 +78,17 @@ void TestLauncher::startupFailureEndsWithOneClearLine_data()
     QTest::addColumn<QString>("removedResource");
     QTest::addColumn<bool>("noPresetRoot");
     QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("platform");
+    const QString offscreen = QStringLiteral("offscreen");
     QTest::newRow("UI file missing") << QStringLiteral("tarviskWindowUI.ui") << false
-                                     << QStringLiteral("tarviskWindowUI.ui");
-    QTest::newRow("style sheet missing") << QStringLiteral("tarvisk.qss") << false << QStringLiteral("tarvisk.qss");
-    QTest::newRow("no preset root") << QString() << true << QStringLiteral("preset root");
+                                     << QStringLiteral("tarviskWindowUI.ui") << offscreen;
+    QTest::newRow("style sheet missing") << QStringLiteral("tarvisk.qss") << false << QStringLiteral("tarvisk.qss")
+                                         << offscreen;
+    QTest::newRow("no preset root") << QString() << true << QStringLiteral("preset root") << offscreen;
+    // Nobody reads the error output here (a pipe), yet no box may wait for a
+    // click on either headless platform.
+    QTest::newRow("no preset root, minimal platform") << QString() << true << QStringLiteral("preset root")
+                                                      << QStringLiteral("minimal");
 }
 
 void TestLauncher::startupFailureEndsWithOneClearLine()
@@ -86,6 +96,7 @@ void TestLauncher::startupFailureEndsWithOneClearLine()
     QFETCH(QString, removedResource);
     QFETCH(bool, noPresetRoot);
     QFETCH(QString, named);
+    QFETCH(QString, platform);
     // A copy of the package, so that a resource can be taken away.
     QTemporaryDir package;
     const QDir source(QStringLiteral(TARVISK_PACKAGE_DIR));
@@ -101,8 +112,9 @@ void TestLauncher::startupFailureEndsWithOneClearLine()
 
     QTemporaryDir tmp;
     QProcess process;
-    process.setProcessEnvironment(
-        environment(noPresetRoot ? QString() : tmp.filePath(QStringLiteral("env")), tmp.path()));
+    QProcessEnvironment env = environment(noPresetRoot ? QString() : tmp.filePath(QStringLiteral("env")), tmp.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    process.setProcessEnvironment(env);
     process.start(program(package.path()), {});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -112,6 +124,30 @@ void TestLauncher::startupFailureEndsWithOneClearLine()
     const QStringList ours = lines.filter(QStringLiteral("tarvisk:"));
     QCOMPARE(ours.size(), 1);
     QVERIFY2(ours[0].contains(named), qPrintable(ours[0]));
+}
+
+void TestLauncher::startupFailureBox_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("screen");
+    QTest::addColumn<bool>("box");
+    QTest::newRow("desktop menu start") << false << QStringLiteral("xcb") << true << true;
+    QTest::newRow("wayland") << false << QStringLiteral("wayland") << true << true;
+    QTest::newRow("from a terminal") << true << QStringLiteral("xcb") << true << false;
+    QTest::newRow("offscreen") << false << QStringLiteral("offscreen") << true << false;
+    QTest::newRow("minimal") << false << QStringLiteral("minimal") << true << false;
+    QTest::newRow("no screen") << false << QStringLiteral("xcb") << false << false;
+    QTest::newRow("no application was made") << false << QString() << false << false;
+}
+
+void TestLauncher::startupFailureBox()
+{
+    QFETCH(bool, terminal);
+    QFETCH(QString, platform);
+    QFETCH(bool, screen);
+    QFETCH(bool, box);
+    QCOMPARE(tvk::startupfailure::wantsBox(terminal, platform, screen), box);
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

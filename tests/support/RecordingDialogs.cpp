@@ -16,7 +16,7 @@ RecordingDialogs::~RecordingDialogs()
 QMessageBox::StandardButton RecordingDialogs::question(QWidget* parent, const QString& title, const QString& text,
                                                        QMessageBox::StandardButtons buttons)
 {
-    shown.append({QStringLiteral("question"), parent, title, text, buttons, {}});
+    shown.append({QStringLiteral("question"), parent, title, text, buttons, {}, {}});
     if (onShown)
         onShown(shown.last());
     return answers.isEmpty() ? QMessageBox::No : answers.dequeue();
@@ -24,14 +24,14 @@ QMessageBox::StandardButton RecordingDialogs::question(QWidget* parent, const QS
 
 void RecordingDialogs::critical(QWidget* parent, const QString& title, const QString& text)
 {
-    shown.append({QStringLiteral("critical"), parent, title, text, QMessageBox::Ok, {}});
+    shown.append({QStringLiteral("critical"), parent, title, text, QMessageBox::Ok, {}, {}});
     if (onShown)
         onShown(shown.last());
 }
 
 std::optional<QString> RecordingDialogs::getText(QWidget* parent, const QString& title, const QString& label)
 {
-    shown.append({QStringLiteral("getText"), parent, title, label, {}, {}});
+    shown.append({QStringLiteral("getText"), parent, title, label, {}, {}, {}});
     if (onShown)
         onShown(shown.last());
     return texts.isEmpty() ? std::nullopt : texts.dequeue();
@@ -39,30 +39,56 @@ std::optional<QString> RecordingDialogs::getText(QWidget* parent, const QString&
 
 QString RecordingDialogs::getOpenFileName(QWidget* parent, const QString& directory)
 {
-    shown.append({QStringLiteral("getOpenFileName"), parent, QString(), directory, {}, {}});
+    shown.append({QStringLiteral("getOpenFileName"), parent, QString(), directory, {}, {}, {}});
     if (onShown)
         onShown(shown.last());
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
+namespace {
+
+QStringList entriesOf(const QMenu* menu)
+{
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return entries;
+}
+
+// The entry with that text: in the menu itself first, then in its submenus.
+QAction* findEntry(const QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->text() == text)
+            return action;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            if (QAction* found = findEntry(action->menu(), text))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QAction* RecordingDialogs::execMenu(QMenu* menu, const QPoint&)
 {
-    Shown entry{QStringLiteral("menu"), menu->parentWidget(), menu->title(), QString(), {}, {}};
-    for (QAction* action : menu->actions())
-        entry.menuEntries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    Shown entry{QStringLiteral("menu"), menu->parentWidget(), menu->title(), QString(), {}, entriesOf(menu), {}};
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            entry.submenuEntries.insert(action->text(), entriesOf(action->menu()));
+    }
     shown.append(entry);
     if (onShown)
         onShown(shown.last());
     if (menuChoices.isEmpty())
         return nullptr;
-    const QString choice = menuChoices.dequeue();
-    for (QAction* action : menu->actions()) {
-        if (!action->isSeparator() && action->text() == choice) {
-            action->trigger();
-            return action;
-        }
-    }
-    return nullptr;
+    QAction* chosen = findEntry(menu, menuChoices.dequeue());
+    if (chosen && chosen->isEnabled())
+        chosen->trigger();
+    return chosen;
 }
 
 QList<RecordingDialogs::Shown> RecordingDialogs::ofKind(const QString& kind) const

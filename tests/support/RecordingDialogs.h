@@ -3,6 +3,7 @@
 #include "ModalDialogs.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QQueue>
 #include <QStringList>
@@ -22,6 +23,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QStringList menuEntries; // for "menu": the action texts, "-" for separators
+        QMap<QString, QStringList> submenuEntries; // for "menu": by the entry that opens each submenu
     };
 
     RecordingDialogs();
@@ -39,7 +41,7 @@ public:
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::optional<QString>> texts;
     QQueue<QString> files;
-    QQueue<QString> menuChoices; // the text of the entry to trigger
+    QQueue<QString> menuChoices; // the text of the entry to trigger, in the menu or a submenu
     // Runs when a question is asked, before it is answered (to look at state).
     std::function<void(const Shown&)> onShown;
 

@@ -1,0 +1,7 @@
+#include "ProcessWatch.h"
+
+namespace tvk {
+
+ProcessWatch::~ProcessWatch() = default;
+
+} // namespace tvk

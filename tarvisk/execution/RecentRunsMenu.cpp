@@ -1,0 +1,63 @@
+#include "RecentRunsMenu.h"
+
+#include "RunLog.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace tvk::recentruns {
+
+QString entryText(const RunRecord& run, const QDate& today)
+{
+    const QDateTime started = run.started.toLocalTime();
+    const QString when = started.date() == today ? started.toString(QStringLiteral("HH:mm:ss"))
+                                                 : started.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    // "&" would mark a mnemonic in a menu entry.
+    QString item = run.item;
+    item.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return when + QStringLiteral("  ") + item + QStringLiteral(" \u2014 ") + run.result();
+}
+
+bool open(const QString& path)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    std::fprintf(stderr, "tarvisk: cannot open \"%s\"\n", QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
+}
+
+QAction* addTo(QMenu& menu, const RunLog& runs, QObject* owner)
+{
+    auto* submenu = new QMenu(QStringLiteral("Recent runs"), &menu);
+    const QList<RunRecord> recent = runs.recent(menuSize);
+    const QDate today = QDate::currentDate();
+    for (const RunRecord& run : recent) {
+        QAction* entry = submenu->addAction(entryText(run, today));
+        entry->setToolTip(run.command);
+        const QString log = run.logPath;
+        QObject::connect(entry, &QAction::triggered, entry, [log] { open(log); });
+    }
+    if (recent.isEmpty())
+        submenu->addAction(QStringLiteral("No runs yet"))->setEnabled(false);
+    submenu->setToolTipsVisible(true);
+    const QString folder = runs.folder();
+    if (QFileInfo(folder).isDir()) {
+        submenu->addSeparator();
+        QObject::connect(submenu->addAction(QStringLiteral("Open Log Folder")), &QAction::triggered, submenu,
+                         [folder] { open(folder); });
+    }
+
+    auto* entry = new QAction(QStringLiteral("Recent runs"), owner);
+    entry->setMenu(submenu);
+    menu.addAction(entry);
+    return entry;
+}
+
+} // namespace tvk::recentruns

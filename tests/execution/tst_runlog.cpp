@@ -1,0 +1,381 @@
+// The run record: real children started through the platform layer, each
+// with its log and record file; what survives the log's owner; pruning.
+
+#include "LogTail.h"
+#include "ProcessLauncher.h"
+#include "RecentRunsMenu.h"
+#include "RunLog.h"
+#include "RunRecord.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using tvk::RunLog;
+using tvk::RunRecord;
+using State = tvk::RunRecord::State;
+
+namespace {
+
+constexpr int deadlineMs = 30000;
+
+QByteArray recordText(const RunLog& log, const RunRecord& run)
+{
+    return testenv::readFile(log.folder() + QLatin1Char('/') + run.id + QStringLiteral(".run"));
+}
+
+// Record and log files of an earlier run, written as the product writes them.
+void writeRun(const QString& folder, const QString& id, const QByteArray& record, qint64 logBytes = 0)
+{
+    testenv::writeFile(folder + QLatin1Char('/') + id + QStringLiteral(".run"), record);
+    testenv::writeFile(folder + QLatin1Char('/') + id + QStringLiteral(".log"), QByteArray(logBytes, 'x'));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(State)
+
+class TestRunLog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void recordFileRoundTrip_data();
+    void recordFileRoundTrip();
+    void endOfAChild_data();
+    void endOfAChild();
+    void aFailedStartIsRecordedAndThrown();
+    void runsAreNamedByTheItemInScope();
+    void muchOutputNeverBlocksTheChild();
+    void childOutlivesTheLogAndItsEndIsStillRecorded();
+    void earlierRunWithoutAnEnd();
+    void pruning_data();
+    void pruning();
+    void unwritableFolderStillStarts();
+    void logTail_data();
+    void logTail();
+    void menuEntryText_data();
+    void menuEntryText();
+
+private:
+    // Runs a shell script through the platform layer, recorded in m_log.
+    void runScript(const QByteArray& script, const QString& item = QStringLiteral("script"));
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RunLog> m_log;
+    QString m_folder;
+};
+
+void TestRunLog::initTestCase()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the children here are shell scripts");
+#endif
+}
+
+void TestRunLog::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_folder = m_dir->filePath(QStringLiteral("runs"));
+    m_log = std::make_unique<RunLog>(m_folder);
+}
+
+void TestRunLog::runScript(const QByteArray& script, const QString& item)
+{
+    static int count = 0;
+    const QString path = m_dir->filePath(QStringLiteral("job%1.sh").arg(++count));
+    testenv::writeFile(path, script);
+    m_log->record(item, [&](tvk::processlauncher::RunChannel& run) {
+        tvk::processlauncher::startThroughInterpreter(path, m_dir->path(), run);
+    });
+}
+
+void TestRunLog::recordFileRoundTrip_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text"); // item, command and reason
+    QTest::newRow("exited") << State::Exited << 3 << QStringLiteral("Render scene");
+    QTest::newRow("signalled") << State::Signalled << 9 << QStringLiteral("a=b=c");
+    QTest::newRow("not started, odd text") << State::CouldNotStart << 0
+                                           << QStringLiteral("two\nlines\r\\n and a backslash\\ \u00e9\u4e2d");
+    QTest::newRow("running") << State::Running << 0 << QStringLiteral("  spaced  ");
+}
+
+void TestRunLog::recordFileRoundTrip()
+{
+    QFETCH(State, state);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    RunRecord run;
+    run.started = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::OffsetFromUTC, 3600);
+    run.item = text;
+    run.command = text;
+    run.pid = 4242;
+    run.state = state;
+    run.code = code;
+    run.reason = state == State::CouldNotStart ? text : QString();
+    namespace file = tvk::runrecordfile;
+    const QByteArray written = file::line("started", run.started.toString(Qt::ISODateWithMs))
+        + file::line("item", run.item) + file::line("command", run.command)
+        + file::line("pid", QStringLiteral("4242")) + file::endLines(run);
+    // One line per key: escaped values never break a line.
+    QCOMPARE(written.count('\n'), state == State::Running ? 4 : state == State::CouldNotStart ? 6 : 5);
+    const RunRecord back = file::parse(written);
+    QCOMPARE(back.started, run.started);
+    QCOMPARE(back.item, text);
+    QCOMPARE(back.command, text);
+    QCOMPARE(back.pid, qint64(4242));
+    QCOMPARE(back.state, state);
+    QCOMPARE(back.code, code);
+    QCOMPARE(back.reason, run.reason);
+}
+
+void TestRunLog::endOfAChild_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("success") << QByteArray("echo fine\n") << State::Exited << 0 << false;
+    QTest::newRow("exit status") << QByteArray("echo bad input >&2\nexit 3\n") << State::Exited << 3 << true;
+    QTest::newRow("killed") << QByteArray("kill -9 $$\n") << State::Signalled << 9 << true;
+}
+
+void TestRunLog::endOfAChild()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(State, state);
+    QFETCH(int, code);
+    QFETCH(bool, failed);
+    QSignalSpy ended(m_log.get(), &RunLog::runEnded);
+    QSignalSpy failures(m_log.get(), &RunLog::runFailed);
+    runScript(script, QStringLiteral("Render scene"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, deadlineMs);
+    const auto run = ended[0][0].value<RunRecord>();
+    QCOMPARE(run.state, state);
+    QCOMPARE(run.code, code);
+    QCOMPARE(run.item, QStringLiteral("Render scene"));
+    QCOMPARE(failures.size(), failed ? 1 : 0);
+    // The same on disk, as the next session reads it.
+    const QList<RunRecord> recent = m_log->recent(5);
+    QCOMPARE(recent.size(), 1);
+    QCOMPARE(recent[0].state, state);
+    QCOMPARE(recent[0].code, code);
+    QVERIFY2(recent[0].command.startsWith(QStringLiteral("/bin/sh ")), qPrintable(recent[0].command));
+    QVERIFY(recent[0].pid > 0);
+    QCOMPARE(recordText(*m_log, run).count("end="), 1);
+    if (state == State::Exited && code == 3)
+        QCOMPARE(tvk::logtail::lastLines(run.logPath, 5), QStringList{QStringLiteral("bad input")});
+}
+
+void TestRunLog::aFailedStartIsRecordedAndThrown()
+{
+    QSignalSpy failures(m_log.get(), &RunLog::runFailed);
+    const QString missing = m_dir->filePath(QStringLiteral("gone"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_log->record(QStringLiteral("Gone"), [&](auto& run) {
+        tvk::processlauncher::startProgram(missing, m_dir->path(), run);
+    }));
+    QCOMPARE(failures.size(), 1);
+    const auto run = failures[0][0].value<RunRecord>();
+    QCOMPARE(run.state, State::CouldNotStart);
+    QCOMPARE(run.item, QStringLiteral("Gone"));
+    QVERIFY2(run.reason.contains(QStringLiteral("No such file")), qPrintable(run.reason));
+    QVERIFY2(run.command.contains(missing), qPrintable(run.command));
+    const QList<RunRecord> recent = m_log->recent(5);
+    QCOMPARE(recent.size(), 1);
+    QCOMPARE(recent[0].state, State::CouldNotStart);
+    QCOMPARE(recent[0].reason, run.reason);
+    QVERIFY(recent[0].failed());
+}
+
+void TestRunLog::runsAreNamedByTheItemInScope()
+{
+    QSignalSpy ended(m_log.get(), &RunLog::runEnded);
+    {
+        const RunLog::ItemScope scope(*m_log, QStringLiteral("From the list"));
+        runScript("true\n", QStringLiteral("file name"));
+    }
+    runScript("true\n", QStringLiteral("file name"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, deadlineMs);
+    const QList<RunRecord> recent = m_log->recent(5);
+    QCOMPARE(recent.size(), 2);
+    QCOMPARE(recent[0].item, QStringLiteral("file name"));
+    QCOMPARE(recent[1].item, QStringLiteral("From the list"));
+}
+
+void TestRunLog::muchOutputNeverBlocksTheChild()
+{
+    // Far beyond any pipe's buffer, on both streams; nobody reads anything
+    // while the child runs.
+    QSignalSpy ended(m_log.get(), &RunLog::runEnded);
+    runScript("i=0\nwhile [ $i -lt 4000 ]; do\n"
+              "  echo \"out $i ................................................................................\"\n"
+              "  echo \"err $i ................................................................................\" >&2\n"
+              "  i=$((i+1))\ndone\necho last words >&2\n");
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, deadlineMs);
+    const auto run = ended[0][0].value<RunRecord>();
+    QCOMPARE(run.state, State::Exited);
+    QCOMPARE(run.code, 0);
+    // Every line of both streams, about 700 KB.
+    QCOMPARE(testenv::readFile(run.logPath).count('\n'), qsizetype(2 * 4000 + 1));
+    QCOMPARE(tvk::logtail::lastLines(run.logPath, 1), QStringList{QStringLiteral("last words")});
+}
+
+void TestRunLog::childOutlivesTheLogAndItsEndIsStillRecorded()
+{
+    // The child waits for a file that the test writes only after the log
+    // (the window's, in the product) has gone.
+    const QString go = m_dir->filePath(QStringLiteral("go"));
+    runScript("while [ ! -e go ]; do sleep 0.02; done\necho still here > survived.txt\nexit 4\n",
+              QStringLiteral("Long job"));
+    const RunRecord run = m_log->recent(1).value(0);
+    QCOMPARE(run.state, State::Running);
+    QVERIFY(tvk::processlauncher::isRunning(run.pid));
+    m_log.reset();
+
+    QVERIFY(tvk::processlauncher::isRunning(run.pid));
+    testenv::writeFile(go, "");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->filePath(QStringLiteral("survived.txt"))), deadlineMs);
+    // The watcher records the end although nobody listens any more.
+    RunLog next(m_folder);
+    QTRY_COMPARE_WITH_TIMEOUT(next.recent(1).value(0).state, State::Exited, deadlineMs);
+    const RunRecord after = next.recent(1).value(0);
+    QCOMPARE(after.code, 4);
+    QCOMPARE(after.item, QStringLiteral("Long job"));
+    QCOMPARE(after.id, run.id);
+}
+
+void TestRunLog::earlierRunWithoutAnEnd()
+{
+    // A process id that is surely free: above the kernel's limit.
+    writeRun(m_folder, QStringLiteral("20200101-000000-000-1"),
+             "started=2020-01-01T00:00:00.000Z\nitem=Lost\ncommand=x\npid=2147483000\n");
+    writeRun(m_folder, QStringLiteral("20200101-000000-000-2"),
+             "started=2020-01-01T00:00:00.000Z\nitem=Alive\ncommand=x\npid="
+                 + QByteArray::number(QCoreApplication::applicationPid()) + "\n");
+    const QList<RunRecord> recent = m_log->recent(5);
+    QCOMPARE(recent.size(), 2);
+    QCOMPARE(recent[0].item, QStringLiteral("Alive"));
+    QCOMPARE(recent[0].state, State::Running);
+    QCOMPARE(recent[1].item, QStringLiteral("Lost"));
+    QCOMPARE(recent[1].state, State::Unknown);
+    QVERIFY(!recent[1].failed());
+}
+
+void TestRunLog::pruning_data()
+{
+    QTest::addColumn<int>("maxRuns");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("kept"); // of the five earlier runs, the newest ones
+    QTest::newRow("within both limits") << 10 << qint64(1 << 20) << 5;
+    QTest::newRow("count") << 3 << qint64(1 << 20) << 2;
+    QTest::newRow("size") << 10 << qint64(3500) << 3;
+    QTest::newRow("the newest run stays") << 1 << qint64(1) << 0;
+}
+
+void TestRunLog::pruning()
+{
+    QFETCH(int, maxRuns);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, kept);
+    for (int i = 1; i <= 5; ++i)
+        writeRun(m_folder, QStringLiteral("20200101-000000-000-%1").arg(i), "item=old\nend=exited 0\n", 1000);
+    // A log whose record is gone goes with the rest.
+    testenv::writeFile(m_folder + QStringLiteral("/20190101-000000-000-1.log"), QByteArray(10, 'x'));
+    m_log = std::make_unique<RunLog>(m_folder, tvk::RunLogLimits{maxRuns, maxBytes});
+    QSignalSpy ended(m_log.get(), &RunLog::runEnded);
+    runScript("true\n");
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, deadlineMs);
+
+    QStringList expected{ended[0][0].value<RunRecord>().id};
+    for (int i = 5; i > 5 - kept; --i)
+        expected.append(QStringLiteral("20200101-000000-000-%1").arg(i));
+    QStringList ids;
+    for (const RunRecord& run : m_log->recent(100))
+        ids.append(run.id);
+    QCOMPARE(ids, expected);
+    const QStringList logs = QDir(m_folder).entryList({QStringLiteral("*.log")}, QDir::Files);
+    QCOMPARE(logs.size(), expected.size());
+}
+
+void TestRunLog::unwritableFolderStillStarts()
+{
+    // A file where the folder should be: nothing can be recorded, but the
+    // child still runs, with the launcher's own output.
+    testenv::writeFile(m_dir->filePath(QStringLiteral("blocked")), "");
+    RunLog log(m_dir->filePath(QStringLiteral("blocked/runs")));
+    const QString path = m_dir->filePath(QStringLiteral("job.sh"));
+    testenv::writeFile(path, "echo ran > ran.txt\n");
+    log.record(QStringLiteral("job"), [&](tvk::processlauncher::RunChannel& run) {
+        tvk::processlauncher::startThroughInterpreter(path, m_dir->path(), run);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->filePath(QStringLiteral("ran.txt"))), deadlineMs);
+    QVERIFY(log.recent(5).isEmpty());
+}
+
+void TestRunLog::logTail_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QByteArray() << 3 << QStringList();
+    QTest::newRow("blank lines and CR LF skipped")
+        << QByteArray("one\r\ntwo\r\n\r\n   \nthree\n\n\n") << 2
+        << QStringList{QStringLiteral("two"), QStringLiteral("three")};
+    QTest::newRow("indentation kept") << QByteArray("Traceback:\n  File x\n") << 5
+                                      << QStringList{QStringLiteral("Traceback:"), QStringLiteral("  File x")};
+    QTest::newRow("long line shortened")
+        << QByteArray(500, 'a') << 1 << QStringList{QString(199, QLatin1Char('a')) + QChar(0x2026)};
+    // Only the end of a big file is read; its first, cut line is dropped.
+    QTest::newRow("big file") << QByteArray(100000, 'b') + "\nend\n" << 3 << QStringList{QStringLiteral("end")};
+}
+
+void TestRunLog::logTail()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, count);
+    QFETCH(QStringList, lines);
+    const QString path = m_dir->filePath(QStringLiteral("some.log"));
+    testenv::writeFile(path, content);
+    QCOMPARE(tvk::logtail::lastLines(path, count), lines);
+    QCOMPARE(tvk::logtail::lastLines(m_dir->filePath(QStringLiteral("missing.log")), count), QStringList());
+}
+
+void TestRunLog::menuEntryText_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    const QDate day(2024, 5, 6);
+    QTest::newRow("today") << day << QStringLiteral("Render")
+                           << QStringLiteral("14:02:07  Render \u2014 exit status 3");
+    QTest::newRow("another day") << day.addDays(1) << QStringLiteral("Render")
+                                 << QStringLiteral("2024-05-06 14:02  Render \u2014 exit status 3");
+    QTest::newRow("ampersand") << day << QStringLiteral("Cut & paste")
+                               << QStringLiteral("14:02:07  Cut && paste \u2014 exit status 3");
+}
+
+void TestRunLog::menuEntryText()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    RunRecord run;
+    run.started = QDateTime(QDate(2024, 5, 6), QTime(14, 2, 7));
+    run.item = item;
+    run.state = State::Exited;
+    run.code = 3;
+    QCOMPARE(tvk::recentruns::entryText(run, today), text);
+}
+
+QTEST_GUILESS_MAIN(TestRunLog)
+#include "tst_runlog.moc"
