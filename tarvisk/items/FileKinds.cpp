@@ -2,6 +2,7 @@
 
 #include "Paths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -22,10 +23,14 @@ const QHash<QString, QString>& extensionTable()
 }
 
 #ifndef Q_OS_WIN
-bool isExecutableFile(const QString& path)
+// What the kernel starts: an ELF image, or a script naming its interpreter.
+bool beginsAsProgram(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArrayLiteral("\x7f" "ELF") || head.startsWith("#!");
 }
 #endif
 
@@ -49,9 +54,23 @@ QString languageOfFile(const QString& path)
         return QStringLiteral("bat");
     if (extension == QLatin1String(".desktop"))
         return QStringLiteral("exe");
-    if (!path.isEmpty() && isExecutableFile(path))
+    if (isProgramFile(path))
         return QStringLiteral("exe");
     return QString();
+#endif
+}
+
+bool isProgramFile(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    if (path.isEmpty())
+        return false;
+    // Only a regular file is opened: reading a FIFO or a device could block.
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable() && beginsAsProgram(path);
 #endif
 }
 
@@ -63,7 +82,7 @@ bool isPlatformProgram(const QString& path)
 #else
     if (path.isEmpty())
         return false;
-    return paths::extension(path) == QLatin1String(".desktop") || isExecutableFile(path);
+    return paths::extension(path) == QLatin1String(".desktop") || isProgramFile(path);
 #endif
 }
 

@@ -28,7 +28,7 @@ using tvk::roles::program_type_role;
 
 namespace {
 
-QString touch(const QString& path, QFileDevice::Permissions extra = {})
+QString touch(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -36,8 +36,6 @@ QString touch(const QString& path, QFileDevice::Permissions extra = {})
         qFatal("cannot write %s", qPrintable(path));
     file.write("content\n");
     file.close();
-    if (extra)
-        file.setPermissions(file.permissions() | extra);
     return path;
 }
 
@@ -319,27 +317,46 @@ private Q_SLOTS:
 #ifndef Q_OS_WIN
     void platformKinds_data()
     {
+        // "<elf>" stands for a real ELF program's bytes.
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("executable");
         QTest::addColumn<QString>("language");
-        QTest::newRow("shell script") << "build.sh" << false << "bat";
-        QTest::newRow("executable shell script") << "build.sh" << true << "bat";
-        QTest::newRow("launcher") << "Editor.desktop" << false << "exe";
-        QTest::newRow("program") << "mytool" << true << "exe";
-        QTest::newRow("program with an unknown extension") << "mytool.bin" << true << "exe";
-        QTest::newRow("plain file") << "mytool" << false << "";
-        QTest::newRow("executable python keeps its kind") << "run.py" << true << "python";
-        QTest::newRow("upper-case SH") << "build.SH" << false << "";
+        const QByteArray text("content\n");
+        const QByteArray script("#!/bin/sh\necho hi\n");
+        const QByteArray elf("<elf>");
+        QTest::newRow("shell script") << "build.sh" << text << false << "bat";
+        QTest::newRow("executable shell script") << "build.sh" << script << true << "bat";
+        QTest::newRow("launcher") << "Editor.desktop" << text << false << "exe";
+        QTest::newRow("ELF program") << "mytool" << elf << true << "exe";
+        QTest::newRow("ELF with an unknown extension") << "mytool.bin" << elf << true << "exe";
+        QTest::newRow("#! script") << "mytool" << script << true << "exe";
+        QTest::newRow("#!/usr/bin/env script") << "serve" << QByteArray("#!/usr/bin/env python3\n") << true << "exe";
+        // FAT, NTFS and SMB mounts give every file the execute bit.
+        QTest::newRow("executable document") << "notes.txt" << text << true << "";
+        QTest::newRow("executable Windows program") << "SETUP.EXE" << QByteArray("MZ\x90\0") << true << "";
+        QTest::newRow("executable script without #!") << "mytool" << QByteArray("echo hi\n") << true << "";
+        QTest::newRow("executable empty file") << "mytool" << QByteArray() << true << "";
+        QTest::newRow("ELF without the execute bit") << "mytool" << elf << false << "";
+        QTest::newRow("plain file") << "mytool" << text << false << "";
+        QTest::newRow("executable python keeps its kind") << "run.py" << script << true << "python";
+        QTest::newRow("upper-case SH") << "build.SH" << text << false << "";
     }
 
     void platformKinds()
     {
         QFETCH(QString, file);
+        QFETCH(QByteArray, content);
         QFETCH(bool, executable);
         QFETCH(QString, language);
+        if (content == "<elf>")
+            content = testenv::readFile(QStringLiteral("/bin/true"));
         auto shown = windowWithItems({});
         tvk::tarvisk& w = *shown->window;
-        const QString path = touch(shown->root.filePath(file), executable ? QFileDevice::ExeOwner : QFileDevice::Permissions());
+        const QString path = shown->root.filePath(file);
+        testenv::writeFile(path, content);
+        if (executable)
+            QFile(path).setPermissions(QFile(path).permissions() | QFileDevice::ExeOwner);
         QCOMPARE(tvk::filekinds::languageOfFile(path), language);
         w._drop_file(path);
         QStandardItem* item = lastItem(w);
@@ -384,7 +401,9 @@ private Q_SLOTS:
         const QString stock = w.getImgPath(QStringLiteral("unknown-document"));
         const QColor stockColour = QImage(stock).pixelColor(16, 16);
 
-        const QString program = touch(shown->root.filePath(QStringLiteral("mytool")), QFileDevice::ExeOwner);
+        const QString program = shown->root.filePath(QStringLiteral("mytool"));
+        testenv::writeFile(program, "#!/bin/sh\n");
+        QFile(program).setPermissions(QFile(program).permissions() | QFileDevice::ExeOwner);
         const QString launcher = shown->root.filePath(QStringLiteral("Gone.desktop"));
         testenv::writeFile(launcher, "[Desktop Entry]\nIcon=no-such-icon-anywhere\n");
 
