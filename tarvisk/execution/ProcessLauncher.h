@@ -33,8 +33,9 @@ struct RunChannel {
 // the process API.
 
 // Runs `target` through the command interpreter (Windows: COMSPEC, cmd.exe
-// when unset, with /c and the quoted target, console hidden; elsewhere:
-// /bin/sh). An empty working directory means the launcher's own.
+// when unset, with /c and the quoted target, console hidden; elsewhere: the
+// interpreter of its "#!" line, else /bin/sh, see BatchCommand.h). An empty
+// working directory means the launcher's own.
 TARVISK_EXPORT void startThroughInterpreter(const QString& target, const QString& workingDirectory, RunChannel& run);
 
 // Starts the program at `path` with no arguments in `workingDirectory`.

@@ -1,5 +1,6 @@
 #include "ProcessLauncher.h"
 
+#include "BatchCommand.h"
 #include "DesktopEntry.h"
 #include "PackageFolder.h"
 #include "Paths.h"
@@ -312,7 +313,8 @@ void startDesktopEntry(const QString& path, const QString& workingDirectory, Run
 
 void startThroughInterpreter(const QString& target, const QString& workingDirectory, RunChannel& run)
 {
-    startDetached(shell, {target}, workingDirectory, run);
+    const QStringList command = batchcommand::forFile(target);
+    startDetached(command.first(), command.mid(1), workingDirectory, run);
 }
 
 void startProgram(const QString& path, const QString& workingDirectory, RunChannel& run)

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void cleanup();
 
     void batchFileRunsInItsFolder();
+    void batchFileRunsWithItsInterpreterLine_data();
+    void batchFileRunsWithItsInterpreterLine();
     void batchCodeRunsInLauncherFolder();
     void batchCodeFileGoesAfterTheChildEnds_data();
     void batchCodeFileGoesAfterTheChildEnds();
@@ -123,6 +125,37 @@ void TestProcessRunners::batchFileRunsInItsFolder()
     const QString output = folder + QStringLiteral("/output.txt");
     QTRY_COMPARE_WITH_TIMEOUT(testenv::readFile(output).count('\n'), qsizetype(2), deadlineMs);
     QCOMPARE(testenv::readFile(output), "next to the job\n" + canonical(folder).toUtf8() + "\n");
+}
+
+void TestProcessRunners::batchFileRunsWithItsInterpreterLine_data()
+{
+    // Each script writes ran.txt beside itself; <file> is the script's path,
+    // <sh> the program that /bin/sh is.
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("#!/bin/bash, bash syntax")
+        << QByteArray("#!/bin/bash\nwords=(first second)\necho \"${words[1]}\" > ran.txt\n") << "second";
+    QTest::newRow("#!/usr/bin/env python3")
+        << QByteArray("#!/usr/bin/env python3\nimport sys\n"
+                      "open('ran.txt', 'w').write('%d %s' % (len(sys.argv), sys.argv[0]))\n")
+        << "1 <file>";
+    QTest::newRow("no #! line: /bin/sh") << QByteArray("readlink /proc/$$/exe > ran.txt\n") << "<sh>";
+}
+
+void TestProcessRunners::batchFileRunsWithItsInterpreterLine()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, expected);
+    const QString folder = m_dir->filePath(QStringLiteral("my jobs"));
+    // A name that a shell would split and expand reaches the interpreter whole.
+    const QString path = folder + QStringLiteral("/it's $HOME; a job.sh");
+    writeScript(path, script);
+    expected.replace(QStringLiteral("<file>"), path);
+    expected.replace(QStringLiteral("<sh>"), canonical(QStringLiteral("/bin/sh")));
+    QVERIFY(m_window->_call_BATFile(path));
+    const QString marker = folder + QStringLiteral("/ran.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmedContent(marker).isEmpty(), deadlineMs);
+    QCOMPARE(QString::fromUtf8(trimmedContent(marker)), expected);
 }
 
 void TestProcessRunners::batchCodeRunsInLauncherFolder()
