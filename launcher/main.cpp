@@ -1,19 +1,20 @@
 #include "EntryFunction.h"
+#include "LauncherOptions.h"
 #include "StartupFailure.h"
 
-#include <QString>
+#include <QGuiApplication>
 
 #include <exception>
-#include <optional>
 
 int main(int argc, char** argv)
 {
-    // Exactly one argument is the preset root; any other count means none.
-    std::optional<QString> tarvisk_preset;
-    if (argc == 2)
-        tarvisk_preset = QString::fromLocal8Bit(argv[1]);
+    const tvk::launcher::LauncherOptions options(argc, argv);
+    if (options.answersOnly())
+        return options.answer();
+    // Desktops match the window with its launcher entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVISK_DESKTOP_ID));
     try {
-        return tvk::main(tarvisk_preset, argc, argv);
+        return tvk::main(options.presetRoot(), argc, argv);
     } catch (const std::exception& error) {
         tvk::startupfailure::report(error, argc, argv);
         return 1;

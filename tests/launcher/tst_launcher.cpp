@@ -14,6 +14,8 @@ class TestLauncher : public QObject {
 private Q_SLOTS:
     void presetRootFromArguments_data();
     void presetRootFromArguments();
+    void helpAndVersionAnswerAndMakeNothing_data();
+    void helpAndVersionAnswerAndMakeNothing();
     void startupFailureEndsWithOneClearLine_data();
     void startupFailureEndsWithOneClearLine();
     void startupFailureBox_data();
@@ -50,6 +52,14 @@ void TestLauncher::presetRootFromArguments_data()
     QTest::newRow("one: that folder") << QStringList{QStringLiteral("<tmp>/arg")} << QStringLiteral("arg/Standalone");
     QTest::newRow("two: as none") << QStringList{QStringLiteral("<tmp>/a1"), QStringLiteral("<tmp>/a2")}
                                   << QStringLiteral("env/Standalone");
+    // Only "--help" and "--version" are options; any other single argument
+    // is a folder, relative to the working folder.
+    QTest::newRow("one like an option: -x") << QStringList{QStringLiteral("-x")} << QStringLiteral("-x/Standalone");
+    QTest::newRow("one like an option: -h") << QStringList{QStringLiteral("-h")} << QStringLiteral("-h/Standalone");
+    QTest::newRow("one like an option: --HELP") << QStringList{QStringLiteral("--HELP")}
+                                                << QStringLiteral("--HELP/Standalone");
+    QTest::newRow("two with --help: as none") << QStringList{QStringLiteral("--help"), QStringLiteral("<tmp>/a2")}
+                                              << QStringLiteral("env/Standalone");
 }
 
 void TestLauncher::presetRootFromArguments()
@@ -61,6 +71,7 @@ void TestLauncher::presetRootFromArguments()
         argument.replace(QStringLiteral("<tmp>"), tmp.path());
     QProcess process;
     process.setProcessEnvironment(environment(tmp.filePath(QStringLiteral("env")), tmp.path()));
+    process.setWorkingDirectory(tmp.path());
     process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), arguments);
     QVERIFY(process.waitForStarted());
     // The window seeds its preset folder while it is built; then it waits for
@@ -71,6 +82,38 @@ void TestLauncher::presetRootFromArguments()
     process.waitForFinished();
     const QStringList made = QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(made, QStringList{expectedFolder.section(QLatin1Char('/'), 0, 0)});
+}
+
+void TestLauncher::helpAndVersionAnswerAndMakeNothing_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("Usage: tarvisk [PRESET_ROOT]");
+    QTest::newRow("--version") << QStringLiteral("--version") << QStringLiteral("tarvisk " TARVISK_VERSION);
+}
+
+void TestLauncher::helpAndVersionAnswerAndMakeNothing()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, firstLine);
+    QTemporaryDir tmp;
+    QProcess process;
+    // No display and no Documents folder: an answer needs neither.
+    QProcessEnvironment env = environment(tmp.filePath(QStringLiteral("env")), tmp.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(tmp.path());
+    process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), {option});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QCOMPARE(out.section(QLatin1Char('\n'), 0, 0), firstLine);
+    QVERIFY(out.endsWith(QLatin1Char('\n')));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void TestLauncher::startupFailureEndsWithOneClearLine_data()
