@@ -1,4 +1,6 @@
 #include "EntryFunction.h"
+#include "ItemFactory.h"
+#include "PresetFile.h"
 #include "PresetFolder.h"
 #include "TestEnvironment.h"
 #include "tarvisk.h"
@@ -7,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +25,9 @@ private Q_SLOTS:
     void missingSampleFolderFailsButKeepsCreatedFolder();
     void namesAreSortedCaseInsensitivelyAndOnlyTvk();
     void emptyEntryClosesTheOpenPreset();
+    void shippedSamplesFitThisPlatform_data();
+    void shippedSamplesFitThisPlatform();
+    void eachPlatformHasItsOwnStandaloneSample();
 };
 
 void TestPresetFolder::presetRoot_data()
@@ -149,6 +155,51 @@ void TestPresetFolder::emptyEntryClosesTheOpenPreset()
     window.widgets().presets->setCurrentIndex(0);
     QCOMPARE(window.itemsModel->rowCount(), 0);
     QVERIFY(!window.preset.has_value());
+}
+
+void TestPresetFolder::shippedSamplesFitThisPlatform_data()
+{
+    QTest::addColumn<QString>("mode");
+    for (const char* mode : {"Standalone", "maya", "3dsmax"})
+        QTest::newRow(mode) << QString::fromLatin1(mode);
+}
+
+void TestPresetFolder::shippedSamplesFitThisPlatform()
+{
+    QFETCH(QString, mode);
+    const QString folder = QStringLiteral(TARVISK_PACKAGE_DIR "/resource/sample preset/") + mode;
+    const QList<tvk::ItemRecord> items = tvk::presetfile::read(folder + QStringLiteral("/sample.tvk"));
+    QVERIFY(!items.isEmpty());
+    const QStringList languages = tvk::itemfactory::languagesFor(mode);
+    for (const tvk::ItemRecord& item : items) {
+        QVERIFY2(languages.contains(item.language), qPrintable(item.name));
+        // A program item must name a program that is here.
+        if (item.program_type == QLatin1String("file"))
+            QVERIFY2(QFileInfo::exists(item.program_path), qPrintable(item.name));
+        // Each item has a picture: the program's own, or one shipped beside the preset.
+        if (item.language == QLatin1String("exe") && item.icon_path == item.program_path)
+            continue;
+        QVERIFY2(item.icon_path.startsWith(QLatin1String("./")), qPrintable(item.name));
+        QVERIFY2(!QImage(folder + item.icon_path.mid(1)).isNull(), qPrintable(item.name));
+    }
+}
+
+void TestPresetFolder::eachPlatformHasItsOwnStandaloneSample()
+{
+    const QString sources = QStringLiteral(TARVISK_SOURCE_DIR "/resource/sample preset/Standalone/");
+    for (const char* file : {"sample_win.tvk", "sample_unix.tvk"})
+        QVERIFY2(!tvk::presetfile::read(sources + QString::fromLatin1(file)).isEmpty(), file);
+#ifdef Q_OS_WIN
+    const QString own = sources + QStringLiteral("sample_win.tvk");
+#else
+    const QString own = sources + QStringLiteral("sample_unix.tvk");
+#endif
+    QCOMPARE(testenv::readFile(QStringLiteral(TARVISK_PACKAGE_DIR "/resource/sample preset/Standalone/sample.tvk")),
+             testenv::readFile(own));
+    const QStringList shipped =
+        QDir(QStringLiteral(TARVISK_PACKAGE_DIR "/resource/sample preset/Standalone")).entryList(QDir::Files);
+    QVERIFY(shipped.filter(QStringLiteral("_win")).isEmpty());
+    QVERIFY(shipped.filter(QStringLiteral("_unix")).isEmpty());
 }
 
 QTEST_MAIN(TestPresetFolder)
