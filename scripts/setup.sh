@@ -9,6 +9,7 @@ packages=(
   python3 python3-dev pybind11-dev
   rapidjson-dev
   libbenchmark-dev hyperfine xvfb xauth libxdamage-dev
+  dpkg-dev librsvg2-bin desktop-file-utils appstream
 )
 
 missing=()
