@@ -30,6 +30,7 @@ expect=(
   "./usr/bin/tarvisk -> ../lib/tarvisk/tarvisk"
   ./usr/lib/tarvisk/tarvisk
   ./usr/lib/tarvisk/_tarvisk.so
+  ./usr/lib/tarvisk/tarvisk-runwatch
   ./usr/lib/tarvisk/libtarviskcore.so
   ./usr/lib/tarvisk/resource/tarviskWindowUI.ui
   "./usr/lib/tarvisk/resource/sample preset/Standalone/sample.tvk"
