@@ -10,6 +10,8 @@
 #include "ItemFactory.h"
 #include "ItemFilterProxy.h"
 #include "ItemListDelegate.h"
+#include "NoticeBar.h"
+#include "NoticeBoard.h"
 #include "PackageFolder.h"
 #include "PictureFile.h"
 #include "Paths.h"
@@ -24,6 +26,7 @@
 #include "roles.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -70,6 +73,7 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     itemsProxyModel->setSourceModel(itemsModel.get());
     itemsSelectionModel = std::make_unique<QItemSelectionModel>(itemsProxyModel.get());
     m_iconCache = std::make_unique<IconCache>();
+    m_notices = std::make_unique<NoticeBoard>();
     m_presetCommands = std::make_unique<PresetCommands>(*this);
     m_itemCommands = std::make_unique<ItemCommands>(*this);
     m_dropIntake = std::make_unique<DropIntake>(*this);
@@ -88,6 +92,8 @@ tarvisk::~tarvisk()
             m_widgets.itemList->setItemDelegate(nullptr);
             m_widgets.itemList->setModel(nullptr);
         }
+        // The bar shows this window's board; a host may keep `ui` longer.
+        delete m_noticeBar.data();
         if (!ui->parent())
             delete ui.data();
     }
@@ -132,6 +138,7 @@ void tarvisk::initGUI(QWidget* parent)
 {
     loadUi(parent);
     setIcons();
+    installNoticeBar();
     ui->installEventFilter(this);
 
     DroppableListView* list = m_widgets.itemList;
@@ -156,6 +163,18 @@ void tarvisk::initGUI(QWidget* parent)
             [this](int index) { runReported("opening the preset", [&] { presetChanged(index); }); });
     m_presetCommands->watchPresetFolder();
     setStyleSheet();
+}
+
+void tarvisk::installNoticeBar()
+{
+    // Below the item list, in the window's own column; a window laid out
+    // otherwise keeps its notices on the board only.
+    QWidget* central = ui->centralWidget();
+    auto* column = central ? qobject_cast<QBoxLayout*>(central->layout()) : nullptr;
+    if (!column)
+        return;
+    m_noticeBar = new NoticeBar(*m_notices, central);
+    column->addWidget(m_noticeBar);
 }
 
 void tarvisk::connectWidgets()

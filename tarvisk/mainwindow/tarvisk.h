@@ -28,6 +28,8 @@ class DropIntake;
 class IconCache;
 class ItemCommands;
 class ItemListDelegate;
+class NoticeBar;
+class NoticeBoard;
 class PresetCommands;
 class ProcessRunners;
 class RunLog;
@@ -144,11 +146,14 @@ public:
     void endIconBatch();
     // The record of the runs of batch files and programs.
     RunLog& runLog() { return *m_runLog; }
+    // Non-modal notices shown at the bottom of the window.
+    NoticeBoard& notices() const { return *m_notices; }
 
 private:
     void loadUi(QWidget* parent);
     void setIcons();
     void connectWidgets();
+    void installNoticeBar();
     QString resourcePath(const QString& file) const;
 
     WindowWidgets m_widgets;
@@ -156,6 +161,8 @@ private:
     std::unique_ptr<ItemListDelegate> m_delegate;
     std::unique_ptr<RunLog> m_runLog;
     std::unique_ptr<IconCache> m_iconCache;
+    std::unique_ptr<NoticeBoard> m_notices;
+    QPointer<NoticeBar> m_noticeBar;
     std::unique_ptr<PresetCommands> m_presetCommands;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::unique_ptr<DropIntake> m_dropIntake;
