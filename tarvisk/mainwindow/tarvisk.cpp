@@ -19,6 +19,7 @@
 #include "PresetFolder.h"
 #include "ProcessRunners.h"
 #include "RunLog.h"
+#include "RunNotices.h"
 #include "ScriptRunners.h"
 #include "StyleSheet.h"
 #include "UiFileLoader.h"
@@ -79,6 +80,7 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     m_dropIntake = std::make_unique<DropIntake>(*this);
     m_dispatcher = std::make_unique<Dispatcher>(*this);
     m_runLog = std::make_unique<RunLog>();
+    runnotices::showOn(*m_runLog, *m_notices);
     m_processRunners = std::make_unique<ProcessRunners>(*m_runLog);
     m_scriptRunners = std::make_unique<ScriptRunners>(*this);
 }

@@ -1,13 +1,18 @@
 // What the user sees of process runs: clicked items recorded under their
-// names, and the "Recent runs" menu that opens a run's log. Real children,
-// real clicks on the window offscreen.
+// names, a notice for each failure, and the "Recent runs" menu that opens a
+// run's log. Real children, real clicks on the window offscreen.
 
 #include "../itemcommands/WindowFixture.h"
-#include "RecordingDialogs.h"
+#include "NoticeBar.h"
+#include "NoticeBoard.h"
+#include "NoticeView.h"
 #include "RecentRunsMenu.h"
+#include "RecordingDialogs.h"
 #include "RunLog.h"
+#include "RunNotices.h"
 
 #include <QDesktopServices>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +28,14 @@ namespace {
 
 constexpr int deadlineMs = 30000;
 
+QStringList noticeTexts(const tvk::NoticeBoard& board)
+{
+    QStringList texts;
+    for (const tvk::PostedNotice& posted : board.current())
+        texts.append(posted.notice.text);
+    return texts;
+}
+
 } // namespace
 
 class TestRunResults : public QObject {
@@ -33,6 +46,7 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -40,6 +54,13 @@ private Q_SLOTS:
     void startFailureIsRecordedAndStillReported();
     void recentRunsListsRunsAndOpensTheLog();
     void recentRunsBeforeAnyRun();
+    void failureShowsANotice_data();
+    void failureShowsANotice();
+    void successShowsNothing();
+    void noticeButtonOpensTheWholeLog();
+    void noticeOfMuchOutputShowsItsEnd();
+    void againReplacesTheItemsNotice();
+    void childOutlivesTheWindow();
 
 private:
     // Adds an item to the window's list and clicks it with the mouse.
@@ -61,6 +82,11 @@ void TestRunResults::initTestCase()
     QSKIP("the children here are shell scripts");
 #endif
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFile");
+}
+
+void TestRunResults::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void TestRunResults::init()
@@ -174,6 +200,142 @@ void TestRunResults::recentRunsBeforeAnyRun()
     const auto menus = m_dialogs->ofKind(QStringLiteral("menu"));
     QCOMPARE(menus.size(), 1);
     QCOMPARE(menus[0].submenuEntries.value(QStringLiteral("Recent runs")), QStringList{QStringLiteral("No runs yet")});
+}
+
+void TestRunResults::failureShowsANotice_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("script"); // empty: the item names a missing program
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<bool>("openLog");
+    QTest::newRow("exit status") << QStringLiteral("bat") << QStringLiteral("file")
+                                 << QByteArray("echo starting\necho 'cannot read scene.ma' >&2\nexit 3\n")
+                                 << QStringLiteral("\"Bad job\" failed: exit status 3")
+                                 << QStringLiteral("starting\ncannot read scene.ma") << true;
+    QTest::newRow("killed") << QStringLiteral("bat") << QStringLiteral("file") << QByteArray("kill -9 $$\n")
+                            << QStringLiteral("\"Bad job\" failed: killed by signal 9 (Killed)") << QString() << false;
+    QTest::newRow("could not start") << QStringLiteral("exe") << QStringLiteral("file") << QByteArray()
+                                     << QStringLiteral("\"Bad job\" could not start: cannot start \"<dir>/missing\": "
+                                                       "No such file or directory")
+                                     << QString() << false;
+}
+
+void TestRunResults::failureShowsANotice()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, type);
+    QFETCH(QByteArray, script);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
+    QFETCH(bool, openLog);
+    const QString path = script.isEmpty() ? m_dir->filePath(QStringLiteral("missing"))
+                                          : writeScript(QStringLiteral("bad.sh"), script);
+    addItem(QStringLiteral("Bad job"), language, type, path);
+    click(QStringLiteral("Bad job"));
+
+    const tvk::NoticeBoard& board = m_window->notices();
+    QTRY_COMPARE_WITH_TIMEOUT(board.current().size(), 1, deadlineMs);
+    const tvk::Notice notice = board.current()[0].notice;
+    QCOMPARE(notice.text, QString(text).replace(QStringLiteral("<dir>"), m_dir->path()));
+    QCOMPARE(notice.details, details);
+    QCOMPARE(notice.kind, tvk::NoticeKind::Failure);
+    QVERIFY(notice.timeoutMs > 0);
+    QCOMPARE(notice.actions.size(), openLog ? 1 : 0);
+    if (openLog)
+        QCOMPARE(notice.actions[0].text, QStringLiteral("Open Log"));
+    // Never a box: the window goes on.
+    QVERIFY(m_dialogs->shown.isEmpty());
+}
+
+void TestRunResults::successShowsNothing()
+{
+    QSignalSpy ended(&m_window->runLog(), &tvk::RunLog::runEnded);
+    addItem(QStringLiteral("Fine"), QStringLiteral("bat"), QStringLiteral("code"),
+            QStringLiteral("echo all good; echo 'a warning' >&2"));
+    click(QStringLiteral("Fine"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, deadlineMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(noticeTexts(m_window->notices()), QStringList());
+}
+
+void TestRunResults::noticeButtonOpensTheWholeLog()
+{
+    addItem(QStringLiteral("Bad job"), QStringLiteral("bat"), QStringLiteral("code"),
+            QStringLiteral("echo oops >&2; exit 1"));
+    click(QStringLiteral("Bad job"));
+    tvk::NoticeBoard& board = m_window->notices();
+    QTRY_COMPARE_WITH_TIMEOUT(board.current().size(), 1, deadlineMs);
+    const int id = board.current()[0].id;
+
+    // The bar's own button, clicked as a user would.
+    auto* bar = m_window->ui->findChild<tvk::NoticeBar*>();
+    QVERIFY(bar);
+    tvk::NoticeView* view = bar->viewOf(id);
+    QVERIFY(view);
+    QCOMPARE(view->accessibleName(), QStringLiteral("\"Bad job\" failed: exit status 1"));
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("noticeAction"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Open Log"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(m_opened.size(), 1);
+    const RunRecord run = m_window->runLog().recent(1).value(0);
+    QCOMPARE(m_opened[0], QUrl::fromLocalFile(run.logPath));
+    QCOMPARE(testenv::readFile(run.logPath), QByteArray("oops\n"));
+    QTRY_VERIFY(board.current().isEmpty());
+}
+
+void TestRunResults::noticeOfMuchOutputShowsItsEnd()
+{
+    // More than any pipe holds, and a line too long to show whole.
+    addItem(QStringLiteral("Chatty"), QStringLiteral("bat"), QStringLiteral("code"),
+            QStringLiteral("i=0; while [ $i -lt 20000 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+                           "printf '%0300d\\n' 0 >&2\nexit 7"));
+    click(QStringLiteral("Chatty"));
+    tvk::NoticeBoard& board = m_window->notices();
+    QTRY_COMPARE_WITH_TIMEOUT(board.current().size(), 1, deadlineMs);
+    const QStringList details = board.current()[0].notice.details.split(QLatin1Char('\n'));
+    QCOMPARE(details.size(), tvk::runnotices::outputLines);
+    QCOMPARE(details[0], QStringLiteral("line 19995"));
+    QCOMPARE(details[4], QStringLiteral("line 19999"));
+    QCOMPARE(details[5], QString(199, QLatin1Char('0')) + QChar(0x2026));
+}
+
+void TestRunResults::againReplacesTheItemsNotice()
+{
+    QSignalSpy ended(&m_window->runLog(), &tvk::RunLog::runEnded);
+    addItem(QStringLiteral("Flaky"), QStringLiteral("bat"), QStringLiteral("code"), QStringLiteral("exit 1"));
+    addItem(QStringLiteral("Other"), QStringLiteral("bat"), QStringLiteral("code"), QStringLiteral("exit 2"));
+    click(QStringLiteral("Flaky"));
+    click(QStringLiteral("Other"));
+    click(QStringLiteral("Flaky"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 3, deadlineMs);
+    QStringList texts = noticeTexts(m_window->notices());
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QStringLiteral("\"Flaky\" failed: exit status 1"),
+                                 QStringLiteral("\"Other\" failed: exit status 2")}));
+}
+
+void TestRunResults::childOutlivesTheWindow()
+{
+    const QString go = m_dir->filePath(QStringLiteral("go"));
+    const QString script = writeScript(QStringLiteral("long.sh"), "while [ ! -e go ]; do sleep 0.02; done\n"
+                                                                  "echo finished > finished.txt\nexit 6\n");
+    addItem(QStringLiteral("Long job"), QStringLiteral("bat"), QStringLiteral("file"), script);
+    click(QStringLiteral("Long job"));
+    const RunRecord run = m_window->runLog().recent(1).value(0);
+    QCOMPARE(run.state, State::Running);
+
+    m_shown.reset();
+    QVERIFY(tvk::processlauncher::isRunning(run.pid));
+    testenv::writeFile(go, "");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->filePath(QStringLiteral("finished.txt"))), deadlineMs);
+    // The next window's history has its end.
+    tvk::RunLog history;
+    QTRY_COMPARE_WITH_TIMEOUT(history.recent(1).value(0).state, State::Exited, deadlineMs);
+    QCOMPARE(history.recent(1).value(0).code, 6);
+    QCOMPARE(history.recent(1).value(0).item, QStringLiteral("Long job"));
 }
 
 QTEST_MAIN(TestRunResults)
