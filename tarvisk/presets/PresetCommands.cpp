@@ -249,7 +249,7 @@ void PresetCommands::reloadPreset()
                    QStringLiteral("Read preset \"%1\" again from disk? This window's unsaved changes are lost.")
                        .arg(paths::withoutExtension(paths::fileName(*m_window.preset)))))
         return;
-    m_shared->reload();
+    m_shared->reloadAsked();
 }
 
 } // namespace tvk

@@ -4,6 +4,7 @@
 #include "FailureReport.h"
 #include "ItemFilterProxy.h"
 #include "ListPosition.h"
+#include "NoticeBoard.h"
 #include "Paths.h"
 #include "PresetCommands.h"
 #include "PresetFile.h"
@@ -15,6 +16,13 @@
 #include <QStandardItemModel>
 
 namespace tvk {
+
+namespace {
+
+// One notice at a time about the open preset's file: a later one replaces it.
+const QString noticeKey = QStringLiteral("open preset on disk");
+
+} // namespace
 
 SharedPresetFolder::SharedPresetFolder(tarvisk& window, PresetCommands& commands)
     : m_window(window)
@@ -38,6 +46,7 @@ void SharedPresetFolder::opened(const QString& path, const PresetVersion& versio
     m_version = version;
     m_handled.reset();
     m_watcher.watchFile(path);
+    m_window.notices().dismissKey(noticeKey);
 }
 
 void SharedPresetFolder::closed()
@@ -45,6 +54,7 @@ void SharedPresetFolder::closed()
     m_version = PresetVersion();
     m_handled.reset();
     m_watcher.watchFile(std::nullopt);
+    m_window.notices().dismissKey(noticeKey);
 }
 
 void SharedPresetFolder::removedOpenPreset()
@@ -84,21 +94,47 @@ void SharedPresetFolder::followOpenPreset()
         return;
     switch (m_version.lookAt(path)) {
     case PresetVersion::Change::None:
+        // Back as this window knows it (restored, or touched only).
         m_handled.reset();
+        m_window.notices().dismissKey(noticeKey);
         return;
     case PresetVersion::Change::Changed:
         changedOnDisk(path, onDisk);
         return;
     case PresetVersion::Change::Removed:
         m_handled = onDisk;
+        tell(QStringLiteral("Preset \"%1\" was removed on disk.").arg(openPresetName()),
+             QStringLiteral("Someone else removed its file. Its items stay in this window; Save Preset asks "
+                            "before it creates the file again."),
+             false);
         return;
     }
+}
+
+void SharedPresetFolder::tell(const QString& text, const QString& details, bool offerReload)
+{
+    Notice notice;
+    notice.text = text;
+    notice.details = details;
+    notice.key = noticeKey;
+    notice.kind = NoticeKind::Info;
+    if (offerReload) {
+        notice.actions.append({QStringLiteral("Reload Preset"), [this] {
+                                   runReported("reloading the preset", [this] { m_window.reloadPreset(); });
+                               }});
+    }
+    m_window.notices().post(notice);
 }
 
 void SharedPresetFolder::changedOnDisk(const QString& path, const FileStamp& onDisk)
 {
     if (m_window.modified) {
         m_handled = onDisk;
+        tell(QStringLiteral("Preset \"%1\" changed on disk.").arg(openPresetName()),
+             QStringLiteral("Someone else saved it while this window has unsaved changes. Save Preset asks "
+                            "before it overwrites their version; Reload Preset reads their version and drops "
+                            "your changes."),
+             true);
         return;
     }
     // Not under a press on an item: its click would find another list.
@@ -113,6 +149,20 @@ void SharedPresetFolder::changedOnDisk(const QString& path, const FileStamp& onD
         // the items stay, and its next write brings another look.
         m_handled = onDisk;
         reportFailure(qPrintable(QStringLiteral("reading preset %1 again").arg(path)), error);
+    }
+}
+
+void SharedPresetFolder::reloadAsked()
+{
+    try {
+        reload();
+    } catch (const PresetFileError& error) {
+        Notice notice;
+        notice.text = QStringLiteral("Cannot read preset \"%1\" again.").arg(openPresetName());
+        notice.details = QString::fromStdString(error.what());
+        notice.key = noticeKey;
+        m_window.notices().post(notice);
+        throw;
     }
 }
 

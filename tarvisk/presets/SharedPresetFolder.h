@@ -43,6 +43,8 @@ public:
     // current item. Throws PresetFileError, and then leaves the items as
     // they were.
     void reload();
+    // The same for the user's command: a failure is also shown as a notice.
+    void reloadAsked();
 
     PresetFolderWatcher& watcher() { return m_watcher; }
 
@@ -51,6 +53,8 @@ private:
     void refreshSelector(const QStringList& presetNames);
     void followOpenPreset();
     void changedOnDisk(const QString& path, const FileStamp& onDisk);
+    // A notice about the open preset's file, in place of any earlier one.
+    void tell(const QString& text, const QString& details, bool offerReload);
     QString openPresetName() const;
 
     tarvisk& m_window;

@@ -4,6 +4,7 @@
 
 #include "DroppableListView.h"
 #include "ItemFilterProxy.h"
+#include "NoticeBoard.h"
 #include "PresetFile.h"
 #include "RecordingDialogs.h"
 #include "SaveQuestions.h"
@@ -22,6 +23,8 @@
 #include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +84,22 @@ void makeCurrent(tvk::tarvisk& w, const QString& name)
     QFAIL(qPrintable(QStringLiteral("no visible item %1").arg(name)));
 }
 
+QStringList noticeTexts(const tvk::tarvisk& w)
+{
+    QStringList texts;
+    for (const tvk::PostedNotice& posted : w.notices().current())
+        texts.append(posted.notice.text);
+    return texts;
+}
+
+// A widget of the window that assistive technology reads as `name`.
+bool shownToAssistiveTechnology(const tvk::tarvisk& w, const QString& name)
+{
+    const QList<QWidget*> widgets = w.ui->findChildren<QWidget*>();
+    return std::any_of(widgets.begin(), widgets.end(),
+                       [&](const QWidget* widget) { return widget->isVisible() && widget->accessibleName() == name; });
+}
+
 } // namespace
 
 class TestSharedPresets : public QObject {
@@ -96,10 +115,12 @@ private Q_SLOTS:
     void openPresetChangedIsReadAgainKeepingFilterAndCurrentItem();
     void openPresetTouchedWithTheSameBytesIsNotReadAgain();
     void openPresetChangedWithUnsavedChangesKeepsThem();
+    void noticeGoesWhenTheFileIsBack();
     void halfWrittenPresetLeavesTheItems();
     void reloadPresetAsksWhenItDropsChanges_data();
     void reloadPresetAsksWhenItDropsChanges();
     void reloadPresetFromTheMenu();
+    void reloadOfAMissingFileSaysSo();
     void saveOverChangedFileAsks_data();
     void saveOverChangedFileAsks();
     void saveOverRemovedFileAsks_data();
@@ -216,8 +237,10 @@ void TestSharedPresets::openPresetRemovedElsewhereKeepsItsEntryUntilClosed()
     QCOMPARE(w->widgets().presets->currentText(), QStringLiteral("mine"));
     QCOMPARE(testenv::itemNames(*w), (QStringList{"m1", "m2"}));
     QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(noticeTexts(*w), QStringList{"Preset \"mine\" was removed on disk."});
 
     w->actionClose();
+    QVERIFY(noticeTexts(*w).isEmpty());
     lookBeforeSelecting(*w);
     QCOMPARE(entries(*w), (QStringList{QString(), "sample"}));
     QCOMPARE(w->widgets().presets->currentIndex(), 0);
@@ -242,6 +265,7 @@ void TestSharedPresets::openPresetChangedIsReadAgainKeepingFilterAndCurrentItem(
     QVERIFY(!w->modified);
     QCOMPARE(w->widgets().presets->currentText(), QStringLiteral("tools"));
     QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(noticeTexts(*w).isEmpty());
     QCOMPARE(testenv::readFile(file("tools")), theirs);
 
     // Their current item gone: none is current.
@@ -273,6 +297,50 @@ void TestSharedPresets::openPresetChangedWithUnsavedChangesKeepsThem()
     QVERIFY(w->modified);
     QVERIFY(dialogs.shown.isEmpty());
     QCOMPARE(testenv::readFile(file("tools")), theirs);
+
+    const QList<tvk::PostedNotice> notices = w->notices().current();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices[0].notice.text, QStringLiteral("Preset \"tools\" changed on disk."));
+    QCOMPARE(notices[0].notice.timeoutMs, 0);
+    QVERIFY(shownToAssistiveTechnology(*w, notices[0].notice.text));
+    QCOMPARE(notices[0].notice.actions.size(), 1);
+    QCOMPARE(notices[0].notice.actions[0].text, QStringLiteral("Reload Preset"));
+    // Told once, not at every look.
+    lookBeforeSelecting(*w);
+    QCOMPARE(w->notices().current().size(), 1);
+    QCOMPARE(w->notices().current()[0].id, notices[0].id);
+
+    // The notice's button: asks, since it drops the changes here.
+    dialogs.answers.enqueue(QMessageBox::Yes);
+    QVERIFY(w->notices().trigger(notices[0].id, 0));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Reload Preset"));
+    QCOMPARE(testenv::itemNames(*w), QStringList{"theirs"});
+    QVERIFY(!w->modified);
+    QVERIFY(noticeTexts(*w).isEmpty());
+    QCOMPARE(testenv::readFile(file("tools")), theirs);
+}
+
+void TestSharedPresets::noticeGoesWhenTheFileIsBack()
+{
+    openPreset("tools", {"alpha"});
+    const QByteArray ours = testenv::readFile(file("tools"));
+    addItem("mine");
+    writeElsewhere(file("tools"), presetBytes({"theirs"}));
+    lookBeforeSelecting(*w);
+    QCOMPARE(noticeTexts(*w).size(), 1);
+    writeElsewhere(file("tools"), ours, 1);
+    lookBeforeSelecting(*w);
+    QVERIFY(noticeTexts(*w).isEmpty());
+    QCOMPARE(testenv::itemNames(*w), (QStringList{"alpha", "mine"}));
+
+    // Removed and then back: the same.
+    QVERIFY(QFile::remove(file("tools")));
+    lookBeforeSelecting(*w);
+    QCOMPARE(noticeTexts(*w), QStringList{"Preset \"tools\" was removed on disk."});
+    writeElsewhere(file("tools"), ours, 2);
+    lookBeforeSelecting(*w);
+    QVERIFY(noticeTexts(*w).isEmpty());
 }
 
 void TestSharedPresets::halfWrittenPresetLeavesTheItems()
@@ -341,6 +409,17 @@ void TestSharedPresets::reloadPresetFromTheMenu()
     QVERIFY(dialogs.shown.last().menuEntries.contains("Reload Preset"));
     QCOMPARE(w->itemsModel->rowCount(), 0);
     QVERIFY(!w->preset);
+}
+
+void TestSharedPresets::reloadOfAMissingFileSaysSo()
+{
+    openPreset("tools", {"alpha"});
+    QVERIFY(QFile::remove(file("tools")));
+    QVERIFY_THROWS_EXCEPTION(tvk::PresetFileError, w->reloadPreset());
+    QCOMPARE(noticeTexts(*w), QStringList{"Cannot read preset \"tools\" again."});
+    QCOMPARE(w->notices().current()[0].notice.kind, tvk::NoticeKind::Failure);
+    QCOMPARE(testenv::itemNames(*w), QStringList{"alpha"});
+    QCOMPARE(w->preset, std::optional<QString>(file("tools")));
 }
 
 void TestSharedPresets::saveOverChangedFileAsks_data()
@@ -532,13 +611,16 @@ void TestSharedPresets::twoWindowsFollowEachOtherThroughTheWatcher()
     QTRY_COMPARE_WITH_TIMEOUT(testenv::itemNames(*w), testenv::itemNames(other), 3000);
     QVERIFY(!w->modified);
 
-    // Both change it; the other saves first; the save here asks.
+    // Both change it; the other saves first: a notice here, and the save
+    // here asks.
     addItem("from here");
     other.itemsModel->removeRow(0);
     other.setModified(true);
     dialogs.answers.enqueue(QMessageBox::Yes);
     other.actionSave();
     const QByteArray theirs = testenv::readFile(file("shared"));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeTexts(*w), QStringList{"Preset \"shared\" changed on disk."}, 3000);
+    QVERIFY(noticeTexts(other).isEmpty());
     dialogs.answers.enqueue(QMessageBox::No);
     w->actionSave();
     QCOMPARE(dialogs.shown.last().title, QStringLiteral("Preset Changed on Disk"));
