@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
@@ -99,21 +101,48 @@ void PresetCommands::selectPreset(const QString& name)
     selector->setCurrentIndex(selector->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+void PresetCommands::showInSelector(const std::optional<QString>& name)
+{
+    QComboBox* selector = m_window.widgets().presets;
+    // Nothing stands for no current entry; the empty entry is always the first.
+    int index = -1;
+    if (name)
+        index = name->isEmpty() ? 0 : selector->findText(*name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if ((name && index < 0) || index >= selector->count() || index == selector->currentIndex())
+        return;
+    const QSignalBlocker quiet(selector);
+    selector->setCurrentIndex(index);
+}
+
 void PresetCommands::buildPresetList()
 {
     QComboBox* selector = m_window.widgets().presets;
+    // Emptying the selector closes the open preset, which may ask to save it;
+    // that save rebuilds the selector itself. It is emptied once more,
+    // quietly, so that every preset is listed once.
     selector->clear();
     const QString folder = m_window.getPresetPath();
     presetfolder::ensureSeeded(folder,
                                paths::join(paths::join(paths::join(m_window.baseDir, QStringLiteral("resource")),
                                                        QStringLiteral("sample preset")),
                                            _mode));
-    selector->addItems(presetfolder::presetNames(folder));
+    const QStringList names = presetfolder::presetNames(folder);
+    if (selector->count() > 0) {
+        const QSignalBlocker quiet(selector);
+        selector->clear();
+    }
+    selector->addItems(names);
 }
 
 void PresetCommands::presetChanged()
 {
-    const QString name = m_window.widgets().presets->currentText();
+    const QComboBox* selector = m_window.widgets().presets;
+    const QString name = selector->currentText();
+    const std::optional<QString> chosen = selector->currentIndex() < 0 ? std::nullopt : std::optional(name);
+    // A save asked for while the open preset closes selects the saved preset;
+    // the selector ends on the chosen entry all the same, even when the chosen
+    // preset cannot be read.
+    const auto showChosen = qScopeGuard([this, chosen] { showInSelector(chosen); });
     if (name.isEmpty())
         m_window.closePreset();
     else

@@ -54,6 +54,9 @@ private:
     bool saveConfirmed(const QString& path, const QString& name, bool askWithoutFile);
     void showError(const QString& text) const;
     void selectPreset(const QString& name);
+    // Makes the entry of `name` current (none for nothing) without opening
+    // anything.
+    void showInSelector(const std::optional<QString>& name);
 
     tarvisk& m_window;
     std::unique_ptr<SharedPresetFolder> m_shared;

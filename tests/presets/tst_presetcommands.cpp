@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void removePresetWhileEmptyEntryDoesNothing();
     void removePresetAnsweredNoKeepsFile();
     void removeOpenModifiedPresetAsksAfterDeletingAndYesWritesAgain();
+    void selectorShowsTheOpenPresetWhateverTheAnswers_data();
+    void selectorShowsTheOpenPresetWhateverTheAnswers();
 
 private:
     void addItem(const QString& name);
@@ -312,6 +315,111 @@ void TestPresetCommands::removeOpenModifiedPresetAsksAfterDeletingAndYesWritesAg
     QCOMPARE(tvk::presetfile::read(file(QStringLiteral("sample"))).last().name, QStringLiteral("precious"));
     QCOMPARE(w->widgets().presets->currentIndex(), 0);
     QVERIFY(!w->modified);
+}
+
+void TestPresetCommands::selectorShowsTheOpenPresetWhateverTheAnswers_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("presetOpen"); // false: the unsaved item is in no preset
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("savedTo"); // the preset that holds the unsaved item afterwards, if any
+    QTest::addColumn<QString>("open");    // "" for none
+    QTest::addColumn<QStringList>("entries");
+
+    const auto yes = QMessageBox::Yes;
+    const auto no = QMessageBox::No;
+    const QStringList all{QString(), QStringLiteral("other"), QStringLiteral("sample")};
+    const QStringList saveQuestions{QStringLiteral("Modified"), QStringLiteral("Overwrite?")};
+    QTest::newRow("pick another, save, overwrite")
+        << "pick other" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "other" << all;
+    QTest::newRow("pick another, save, keep the file")
+        << "pick other" << true << QList{yes, no} << QString() << saveQuestions << "" << "other" << all;
+    QTest::newRow("pick another, discard") << "pick other" << true << QList{no} << QString()
+                                           << QStringList{QStringLiteral("Modified")} << "" << "other" << all;
+    QTest::newRow("pick another with no preset open, save as new")
+        << "pick other" << false << QList{yes} << "fresh" << QStringList{QStringLiteral("Modified")} << "fresh"
+        << "other" << QStringList{QString(), QStringLiteral("fresh"), QStringLiteral("other"), QStringLiteral("sample")};
+    QTest::newRow("pick the empty entry, save, overwrite")
+        << "pick empty" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "" << all;
+    QTest::newRow("close, save, overwrite")
+        << "close" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "" << all;
+    QTest::newRow("remove the open preset, save, overwrite")
+        << "remove" << true << QList{yes, yes, yes} << QString()
+        << QStringList{QStringLiteral("Remove"), QStringLiteral("Modified"), QStringLiteral("Overwrite?")}
+        << "sample" << "" << all;
+    QTest::newRow("remove the open preset, discard")
+        << "remove" << true << QList{yes, no} << QString()
+        << QStringList{QStringLiteral("Remove"), QStringLiteral("Modified")} << "" << ""
+        << QStringList{QString(), QStringLiteral("other")};
+}
+
+// Saves asked for on the way rebuild the selector; whatever the answers, it
+// ends on the preset whose items are open, lists each preset once, and the
+// window remembers that preset.
+void TestPresetCommands::selectorShowsTheOpenPresetWhateverTheAnswers()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, presetOpen);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, savedTo);
+    QFETCH(QString, open);
+    QFETCH(QStringList, entries);
+
+    writePreset(QStringLiteral("other"), {QStringLiteral("o1"), QStringLiteral("o2")});
+    QComboBox* selector = w->widgets().presets;
+    w->buildPresetList();
+    selector->setCurrentIndex(selector->findText(QStringLiteral("sample")));
+    if (!presetOpen)
+        w->actionClose();
+    addItem(QStringLiteral("unsaved"));
+
+    RecordingDialogs dialogs;
+    for (const QMessageBox::StandardButton answer : answers)
+        dialogs.answers.enqueue(answer);
+    dialogs.texts.enqueue(typed);
+    if (step == QLatin1String("pick other"))
+        selector->setCurrentIndex(selector->findText(QStringLiteral("other")));
+    else if (step == QLatin1String("pick empty"))
+        selector->setCurrentIndex(0);
+    else if (step == QLatin1String("close"))
+        w->actionClose();
+    else
+        w->actionRemovePreset();
+
+    QStringList asked;
+    for (const RecordingDialogs::Shown& shown : dialogs.ofKind(QStringLiteral("question")))
+        asked.append(shown.title);
+    QCOMPARE(asked, questions);
+    for (const QString& name : {QStringLiteral("sample"), QStringLiteral("other"), QStringLiteral("fresh")}) {
+        if (!QFileInfo::exists(file(name)))
+            continue;
+        bool holdsUnsaved = false;
+        for (const tvk::ItemRecord& r : tvk::presetfile::read(file(name)))
+            holdsUnsaved = holdsUnsaved || r.name == QLatin1String("unsaved");
+        QCOMPARE(holdsUnsaved, name == savedTo);
+    }
+
+    QCOMPARE(selectorEntries(), entries);
+    QCOMPARE(selector->currentText(), open);
+    QVERIFY(!w->modified);
+    if (open.isEmpty()) {
+        QVERIFY(!w->preset);
+        QCOMPARE(w->itemsModel->rowCount(), 0);
+    } else {
+        QCOMPARE(w->preset, std::optional<QString>(file(open)));
+        QStringList expected;
+        for (const tvk::ItemRecord& r : tvk::presetfile::read(file(open)))
+            expected.append(r.name);
+        QCOMPARE(testenv::itemNames(*w), expected);
+    }
+
+    w->ui->close();
+    QSettings settings(m_shown->presetFolder() + QStringLiteral("/tarvisk.ini"), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("MainWindow/preset")).toString(), open);
 }
 
 QTEST_MAIN(TestPresetCommands)
