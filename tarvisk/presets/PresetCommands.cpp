@@ -26,16 +26,20 @@ namespace tvk {
 
 namespace {
 
-// A typed preset name must stay a plain file name inside the preset folder.
-bool isPlainFileName(const QString& name)
+// A typed preset name must come back as the same entry of the selector: a
+// plain file name inside the preset folder that the listing shows as it was
+// typed. "\" is refused everywhere, so that a preset never changes its name
+// (or its folder) with the platform that reads it.
+bool comesBackAsTyped(const QString& name)
 {
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar()))
         return false;
 #ifdef Q_OS_WIN
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-#else
-    return !name.contains(QLatin1Char('/'));
+    // "a:b" would write a stream "b.tvk" of a file "a".
+    if (name.contains(QLatin1Char(':')))
+        return false;
 #endif
+    return presetfolder::presetNameOfFile(name + QStringLiteral(".tvk")) == name;
 }
 
 // Whether two paths name one file: the same text, or one existing file
@@ -174,7 +178,7 @@ void PresetCommands::appendItems(const QList<ItemRecord>& records)
 
 PresetResult PresetCommands::savePreset(const QString& path)
 {
-    const QString name = paths::withoutExtension(paths::fileName(path));
+    const QString name = presetfolder::presetNameOfPath(path);
     QList<ItemRecord> records;
     const int rows = m_window.itemsModel->rowCount();
     records.reserve(rows);
@@ -215,7 +219,7 @@ PresetResult PresetCommands::actionSave()
     if (!m_window.preset)
         return m_window.actionSaveAs().value_or(PresetResult{});
     const QString path = *m_window.preset;
-    if (!saveConfirmed(path, paths::withoutExtension(paths::fileName(path)), true))
+    if (!saveConfirmed(path, presetfolder::presetNameOfPath(path), true))
         return {false, QString()};
     return m_window.savePreset(path);
 }
@@ -226,9 +230,9 @@ std::optional<PresetResult> PresetCommands::actionSaveAs()
         ModalDialogs::instance().getText(m_window.ui, QStringLiteral("Save Preset"), QStringLiteral("Preset name"));
     if (!name || name->isEmpty())
         return std::nullopt;
-    if (!isPlainFileName(*name)) {
-        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold a folder separator "
-                                 "or be \".\" or \"..\".")
+    if (!comesBackAsTyped(*name)) {
+        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\" or \"\\\\\" "
+                                 "or be made only of dots.")
                       .arg(*name));
         return PresetResult{false, QString()};
     }
@@ -276,7 +280,7 @@ void PresetCommands::reloadPreset()
     if (m_window.modified
         && !askYes(QStringLiteral("Reload Preset"),
                    QStringLiteral("Read preset \"%1\" again from disk? This window's unsaved changes are lost.")
-                       .arg(paths::withoutExtension(paths::fileName(*m_window.preset)))))
+                       .arg(presetfolder::presetNameOfPath(*m_window.preset))))
         return;
     m_shared->reloadAsked();
 }

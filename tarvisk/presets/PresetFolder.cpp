@@ -78,17 +78,37 @@ void ensureSeeded(const QString& presetFolder, const QString& sampleFolder)
 
 QStringList presetNames(const QString& presetFolder)
 {
-    const QStringList entries = QDir(presetFolder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QDir folder(presetFolder);
+    const QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     QStringList names;
     for (const QString& entry : entries) {
-        if (paths::extension(entry) == QLatin1String(".tvk"))
-            names.append(paths::withoutExtension(entry));
+        const std::optional<QString> name = presetNameOfFile(entry);
+        if (name && QFileInfo(folder.filePath(entry)).isFile())
+            names.append(*name);
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
     names.prepend(QString());
     return names;
+}
+
+std::optional<QString> presetNameOfFile(const QString& fileName)
+{
+    const QLatin1String extension(".tvk");
+    if (!fileName.endsWith(extension))
+        return std::nullopt;
+    const QString name = fileName.chopped(extension.size());
+    const bool onlyDots = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == QLatin1Char('.'); });
+    if (onlyDots)
+        return std::nullopt;
+    return name;
+}
+
+QString presetNameOfPath(const QString& path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    return presetNameOfFile(fileName).value_or(paths::withoutExtension(fileName));
 }
 
 } // namespace tvk::presetfolder

@@ -20,8 +20,18 @@ TARVISK_EXPORT std::optional<QString> documentsFolder();
 // when the folder cannot be made or the samples cannot be copied.
 TARVISK_EXPORT void ensureSeeded(const QString& presetFolder, const QString& sampleFolder);
 
-// The empty name, then every entry whose extension is exactly ".tvk" without
-// it, sorted by upper-case text (ties keep the listing order).
+// The empty name, then every regular file (after following links) whose
+// extension is exactly ".tvk", without it, sorted by upper-case text (ties
+// keep the listing order). FIFOs, devices, folders and broken links are left
+// out: opening them would block or read without end.
 TARVISK_EXPORT QStringList presetNames(const QString& presetFolder);
+
+// The preset a file name stands for: the name without ".tvk", when the name
+// has that extension (a name whose only dots lead it has none). Separators
+// are the platform's own: on Linux "a\b.tvk" is the preset "a\b".
+TARVISK_EXPORT std::optional<QString> presetNameOfFile(const QString& fileName);
+
+// The preset name of a preset file's path.
+TARVISK_EXPORT QString presetNameOfPath(const QString& path);
 
 } // namespace tvk::presetfolder

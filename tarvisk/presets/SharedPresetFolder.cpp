@@ -5,9 +5,9 @@
 #include "ItemFilterProxy.h"
 #include "ListPosition.h"
 #include "NoticeBoard.h"
-#include "Paths.h"
 #include "PresetCommands.h"
 #include "PresetFile.h"
+#include "PresetFolder.h"
 #include "PresetSelector.h"
 #include "tarvisk.h"
 
@@ -65,7 +65,7 @@ void SharedPresetFolder::removedOpenPreset()
 
 QString SharedPresetFolder::openPresetName() const
 {
-    return m_window.preset ? paths::withoutExtension(paths::fileName(*m_window.preset)) : QString();
+    return m_window.preset ? presetfolder::presetNameOfPath(*m_window.preset) : QString();
 }
 
 void SharedPresetFolder::looked(const QStringList& presetNames)

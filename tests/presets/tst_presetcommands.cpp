@@ -23,8 +23,11 @@ private Q_SLOTS:
     void saveAsNewNameSavesWithoutAskingAndSelectsIt();
     void saveAsCancelledOrEmptyDoesNothing_data();
     void saveAsCancelledOrEmptyDoesNothing();
-    void saveAsRefusesNamesLeavingTheFolder_data();
-    void saveAsRefusesNamesLeavingTheFolder();
+    void saveAsRefusesNamesThatWouldNotComeBack_data();
+    void saveAsRefusesNamesThatWouldNotComeBack();
+    void saveAsNamesWithDotsComeBack_data();
+    void saveAsNamesWithDotsComeBack();
+    void presetWithBackslashInItsFileNameKeepsItsName();
     void closeWithChangesAnsweredNoDiscards();
     void closeWithChangesAnsweredYesSavesThenCloses();
     void switchingPresetAsksBeforeReading();
@@ -191,19 +194,34 @@ void TestPresetCommands::saveAsCancelledOrEmptyDoesNothing()
     QCOMPARE(QDir(m_shown->presetFolder()).entryList({QStringLiteral("*.tvk")}), QStringList{"sample.tvk"});
 }
 
-void TestPresetCommands::saveAsRefusesNamesLeavingTheFolder_data()
+void TestPresetCommands::saveAsRefusesNamesThatWouldNotComeBack_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("separator") << QStringLiteral("../escape");
     QTest::newRow("dot") << QStringLiteral(".");
     QTest::newRow("dot dot") << QStringLiteral("..");
     QTest::newRow("nested") << QStringLiteral("sub/name");
+    // Written as "....tvk", which has no extension: never listed.
+    QTest::newRow("three dots") << QStringLiteral("...");
+    QTest::newRow("many dots") << QStringLiteral(".......");
+    // A separator on Windows: the name taken after saving would be "b".
+    QTest::newRow("backslash") << QStringLiteral("a\\b");
+    QTest::newRow("backslash leading out") << QStringLiteral("..\\escape");
+    // The system ends the file name at the NUL.
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar() + QStringLiteral("b");
 }
 
-void TestPresetCommands::saveAsRefusesNamesLeavingTheFolder()
+void TestPresetCommands::saveAsRefusesNamesThatWouldNotComeBack()
 {
     QFETCH(QString, name);
     addItem(QStringLiteral("x"));
+    const auto everyFile = [this] {
+        return QDir(m_shown->root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)
+            + QDir(m_shown->presetFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    const QStringList filesBefore = everyFile();
+    const QStringList entries = selectorEntries();
+    const std::optional<QString> preset = w->preset;
     RecordingDialogs dialogs;
     dialogs.texts.enqueue(name);
     w->actionSaveAs();
@@ -212,9 +230,58 @@ void TestPresetCommands::saveAsRefusesNamesLeavingTheFolder()
     QCOMPARE(boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(boxes[0].parent.data(), static_cast<QWidget*>(w->ui.data()));
     QVERIFY(boxes[0].text.contains(name));
-    QVERIFY(!QFileInfo::exists(m_shown->root.filePath(QStringLiteral("escape.tvk"))));
-    QVERIFY(!QFileInfo::exists(m_shown->presetFolder() + QStringLiteral("/..tvk")));
+    QCOMPARE(everyFile(), filesBefore);
+    QCOMPARE(selectorEntries(), entries);
+    QCOMPARE(w->preset, preset);
     QVERIFY(w->modified);
+}
+
+void TestPresetCommands::saveAsNamesWithDotsComeBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("leading dot") << QStringLiteral(".hidden");
+    QTest::newRow("dots around") << QStringLiteral("..a..");
+    QTest::newRow("inner dot") << QStringLiteral("v1.2");
+}
+
+void TestPresetCommands::saveAsNamesWithDotsComeBack()
+{
+    QFETCH(QString, name);
+    addItem(QStringLiteral("x"));
+    RecordingDialogs dialogs;
+    dialogs.texts.enqueue(name);
+    w->actionSaveAs();
+    QVERIFY(dialogs.ofKind(QStringLiteral("critical")).isEmpty());
+    QVERIFY(selectorEntries().contains(name));
+    QCOMPARE(w->widgets().presets->currentText(), name);
+    QCOMPARE(w->preset, std::optional<QString>(file(name)));
+    QCOMPARE(testenv::itemNames(*w).last(), QStringLiteral("x"));
+}
+
+// A file name holding "\" (possible outside Windows) keeps its whole name:
+// the question names it and the saved preset stays the open one.
+void TestPresetCommands::presetWithBackslashInItsFileNameKeepsItsName()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a file name cannot hold a backslash on Windows");
+#endif
+    const QString name = QStringLiteral("a\\b");
+    writePreset(name, {QStringLiteral("one")});
+    writePreset(QStringLiteral("b"), {QStringLiteral("other b")});
+    w->buildPresetList();
+    QComboBox* selector = w->widgets().presets;
+    selector->setCurrentIndex(selector->findText(name));
+    QCOMPARE(w->preset, std::optional<QString>(file(name)));
+    addItem(QStringLiteral("two"));
+    RecordingDialogs dialogs;
+    dialogs.answers.enqueue(QMessageBox::Yes);
+    w->actionSave();
+    QCOMPARE(dialogs.ofKind(QStringLiteral("question")).size(), 1);
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Preset \"a\\b\" already exist. Overwrite?"));
+    QCOMPARE(selector->currentText(), name);
+    QCOMPARE(w->preset, std::optional<QString>(file(name)));
+    QCOMPARE(testenv::itemNames(*w), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(tvk::presetfile::read(file(QStringLiteral("b"))).size(), 1);
 }
 
 void TestPresetCommands::closeWithChangesAnsweredNoDiscards()
