@@ -38,7 +38,8 @@ QString resolve(const QString& iconPath, const QString& presetFolder)
 QString shownPath(const QString& iconPath, const EditorHost& host)
 {
     const QString path = resolve(iconPath, host.getPresetPath());
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // Only a regular file is a picture: anything else shows as missing.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return unknownDocument(host);
     return path;
 }

@@ -37,7 +37,10 @@ QString DropIntake::iconPathFor(const QString& path, const QString& language) co
     // working folder is taken for its picture.
     else if (!path.isEmpty())
         iconPath = paths::withoutExtension(path) + QStringLiteral(".png");
-    if (iconPath.isEmpty() || !QFileInfo::exists(iconPath))
+    // A picture beside the file must be a regular file; anything else there
+    // counts as missing.
+    const bool found = language == QLatin1String("exe") ? QFileInfo::exists(iconPath) : QFileInfo(iconPath).isFile();
+    if (iconPath.isEmpty() || !found)
         iconPath = m_window.getImgPath(QStringLiteral("unknown-document"));
     return iconPath;
 }

@@ -73,7 +73,9 @@ QPixmap iconFor(IconCache& cache, const QString& iconPath, const QString& preset
         return unknownImagePath.isEmpty() ? QPixmap() : cache.image(unknownImagePath);
     }
     QString path = iconPath.startsWith(QLatin1Char('.')) ? resolveRelative(iconPath, presetFolder) : iconPath;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // Only a regular file is a picture: a FIFO, a device or a folder shows
+    // as a missing file does.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         path = unknownImagePath;
     const QPixmap picture = path.isEmpty() ? QPixmap() : cache.image(path);
     if (picture.isNull())

@@ -1,6 +1,8 @@
 #include "PlatformProgramIcon.h"
 
 #include "Paths.h"
+#include "PictureFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +40,7 @@ QPixmap namedIcon(const QString& name)
     if (name.isEmpty())
         return {};
     if (QFileInfo(name).isAbsolute())
-        return QFileInfo::exists(name) ? pixmapOf(QIcon(name)) : QPixmap();
+        return pixmapOf(QIcon(picturefile::load(name)));
     QPixmap picture = pixmapOf(QIcon::fromTheme(name));
     // Some launchers name the icon file with its extension.
     if (picture.isNull() && !paths::extension(name).isEmpty())
@@ -50,8 +52,9 @@ QPixmap namedIcon(const QString& name)
 
 QString desktopEntryIcon(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A FIFO named like a launcher must not block the preset that shows it.
+    QFile file;
+    if (!regularfile::open(file, path))
         return {};
     const QStringList lines = QString::fromUtf8(file.read(MAX_DESKTOP_FILE)).split(QLatin1Char('\n'));
     bool inEntry = false;

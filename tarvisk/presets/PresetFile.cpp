@@ -1,8 +1,9 @@
 #include "PresetFile.h"
 
 #include "PresetJsonReader.h"
+#include "RegularFile.h"
 
-#include <QFile>
+#include <QDateTime>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -80,16 +81,15 @@ QList<ItemRecord> parse(const QByteArray& data, const QString& origin)
 
 PresetText readText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, file.errorString());
-    // Read, not mapped: a file that another program shrinks or rewrites in
-    // place while it is read must not take the process down.
+    // Copied, never mapped: another program or machine may rewrite the file
+    // in place while it is read, and a mapped file that shrinks kills the
+    // reader. The copy is one version of the file, or the read fails.
     PresetText text;
-    text.stamp = {true, file.fileTime(QFileDevice::FileModificationTime), file.size()};
-    text.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(path, file.errorString());
+    QString error;
+    QDateTime modified;
+    if (!regularfile::readAll(path, &text.bytes, &error, &modified))
+        fail(path, error);
+    text.stamp = {true, modified, text.bytes.size()};
     return text;
 }
 

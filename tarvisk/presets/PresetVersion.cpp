@@ -1,6 +1,7 @@
 #include "PresetVersion.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -53,16 +54,13 @@ PresetVersion PresetVersion::onDisk(const QString& path)
         version.m_stamp = FileStamp::of(path);
         return version;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read, never waiting on a FIFO; the bytes are one
+    // version of the file, with that version's time.
+    QByteArray bytes;
+    QDateTime modified;
+    if (!regularfile::readAll(path, &bytes, nullptr, &modified))
         return QFileInfo::exists(path) ? unreadable() : absent();
-    // Time and size first: should the file change while it is read, the
-    // next look sees another time and reads it again.
-    const FileStamp stamp{true, file.fileTime(QFileDevice::FileModificationTime), file.size()};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return unreadable();
-    return of(stamp, bytes);
+    return of(FileStamp{true, modified, bytes.size()}, bytes);
 }
 
 bool PresetVersion::operator==(const PresetVersion& other) const

@@ -1,5 +1,6 @@
 #include "PresetFile.h"
 #include "RecordingDialogs.h"
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "roles.h"
 #include "tarvisk.h"
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void savedItemsFollowModelOrderEvenWhenFiltered();
     void failedSaveKeepsOldFileAndShowsError();
     void saveIntoMissingFolderKeepsPresetAndModifiedFlag();
+    void fifosNeitherBlockNorShow();
 };
 
 void TestPresetFile::serializeMatchesTheFormatByteForByte()
@@ -221,6 +223,44 @@ void TestPresetFile::failedSaveKeepsOldFileAndShowsError()
     QCOMPARE(boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(boxes[0].parent.data(), static_cast<QWidget*>(window.ui.data()));
     QVERIFY(boxes[0].text.contains(path));
+}
+
+// A FIFO where a preset is expected is refused at once, as a missing file
+// is; so is a picture that is a FIFO, which shows as a missing picture.
+void TestPresetFile::fifosNeitherBlockNorShow()
+{
+#ifdef Q_OS_WIN
+    QSKIP("no FIFOs in a Windows folder");
+#else
+    auto shown = testenv::showWindow();
+    tvk::tarvisk& window = *shown->window;
+    const QString fifoPreset = shown->presetFolder() + QStringLiteral("/fifo.tvk");
+    QVERIFY(specialfiles::makeFifo(fifoPreset));
+    {
+        specialfiles::FifoRescue rescue(fifoPreset);
+        QVERIFY_THROWS_EXCEPTION(tvk::PresetFileError, window.openPreset(fifoPreset));
+        rescue.finished();
+        QVERIFY2(!rescue.rescued(), "opening the FIFO blocked");
+    }
+    QCOMPARE(window.itemsModel->rowCount(), 0);
+    QVERIFY(!window.preset);
+
+    const QString fifoPicture = shown->presetFolder() + QStringLiteral("/fifo.png");
+    QVERIFY(specialfiles::makeFifo(fifoPicture));
+    ItemRecord r = testenv::record(QStringLiteral("with a FIFO for a picture"));
+    r.icon_path = QStringLiteral("./fifo.png");
+    const QString path = shown->presetFolder() + QStringLiteral("/pictures.tvk");
+    testenv::writePreset(path, {r});
+    {
+        specialfiles::FifoRescue rescue(fifoPicture);
+        window.openPreset(path);
+        rescue.finished();
+        QVERIFY2(!rescue.rescued(), "reading the picture blocked");
+    }
+    QCOMPARE(testenv::itemNames(window), QStringList{r.name});
+    QCOMPARE(window.getIcon(r.icon_path).toImage(),
+             window.getIcon(QStringLiteral("./no such picture.png")).toImage());
+#endif
 }
 
 void TestPresetFile::saveIntoMissingFolderKeepsPresetAndModifiedFlag()
