@@ -2,9 +2,9 @@
 
 #include "PresetJsonReader.h"
 #include "RegularFile.h"
+#include "ReplacingFile.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -158,8 +158,8 @@ QByteArray serialize(const QList<ItemRecord>& items)
 
 void write(const QString& path, const QList<ItemRecord>& items)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    ReplacingFile file(path);
+    if (!file.open())
         failSave(path, file.errorString());
     // Written in pieces: a large preset never needs its whole text in memory.
     serializeInPieces(items, 1024 * 1024, [&](const QByteArray& piece) { file.write(piece); });
@@ -169,8 +169,8 @@ void write(const QString& path, const QList<ItemRecord>& items)
 
 void write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    ReplacingFile file(path);
+    if (!file.open())
         failSave(path, file.errorString());
     file.write(bytes);
     if (!file.commit())

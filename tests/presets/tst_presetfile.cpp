@@ -6,8 +6,18 @@
 #include "tarvisk.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using tvk::ItemRecord;
 
@@ -23,9 +33,12 @@ private Q_SLOTS:
     void openFailureLeavesListEmptyAndPresetUnset();
     void saveThenOpenRoundTripsNonAsciiAndNulls();
     void savedItemsFollowModelOrderEvenWhenFiltered();
+    void failedSaveKeepsOldFileAndShowsError_data();
     void failedSaveKeepsOldFileAndShowsError();
-    void saveIntoMissingFolderKeepsPresetAndModifiedFlag();
+    void presetWithTheLongestFileNameSavesAgain();
+    void saveKeepsLinksAndPermissions();
     void fifosNeitherBlockNorShow();
+    void saveIntoMissingFolderKeepsPresetAndModifiedFlag();
 };
 
 void TestPresetFile::serializeMatchesTheFormatByteForByte()
@@ -196,33 +209,129 @@ void TestPresetFile::savedItemsFollowModelOrderEvenWhenFiltered()
     QCOMPARE(saved[2].name, QStringLiteral("mid"));
 }
 
+void TestPresetFile::failedSaveKeepsOldFileAndShowsError_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("reason"); // the system's error number
+#ifndef Q_OS_WIN
+    QTest::newRow("file size limit") << "size limit" << int(EFBIG);
+    QTest::newRow("read-only folder") << "read-only folder" << int(EACCES);
+#endif
+}
+
+// A real failure of the system, for every user (root included where the
+// cause allows): the old file stays byte for byte, the box names the reason.
 void TestPresetFile::failedSaveKeepsOldFileAndShowsError()
 {
-    // The atomic save writes a temporary file beside the target first; a name
-    // that leaves no room for the temporary name's suffix makes that fail
-    // the same way for every user, root included.
+#ifdef Q_OS_WIN
+    QSKIP("the causes are made with POSIX calls");
+#else
+    QFETCH(QString, cause);
+    QFETCH(int, reason);
     auto shown = testenv::showWindow();
     tvk::tarvisk& window = *shown->window;
-    const QString name(250, QLatin1Char('p'));
-    const QString path = shown->presetFolder() + QLatin1Char('/') + name + QStringLiteral(".tvk");
+    const QString folder = shown->presetFolder();
+    const QString path = folder + QStringLiteral("/kept.tvk");
     const QByteArray old = tvk::presetfile::serialize({testenv::record(QStringLiteral("old"))});
     testenv::writeFile(path, old);
     window.openPreset(path);
-    window.itemsModel->appendRow(window.createItem(QStringLiteral("new"), QString(), QStringLiteral("python"),
-                                                   QStringLiteral("code"), QString(), QString(), QString()));
+    for (int i = 0; i < 200; ++i)
+        window.itemsModel->appendRow(window.createItem(QStringLiteral("new %1").arg(i), QString(),
+                                                       QStringLiteral("python"), QStringLiteral("code"), QString(),
+                                                       QString(100, QLatin1Char('c')), QString()));
     window.setModified(true);
+    const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
     RecordingDialogs dialogs;
+    struct rlimit oldLimit;
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        ::signal(SIGXFSZ, oldSignal);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (cause == QLatin1String("size limit")) {
+        struct rlimit limit = oldLimit;
+        limit.rlim_cur = 4096;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
     QVERIFY_THROWS_EXCEPTION(tvk::PresetFileError, window.savePreset(path));
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+
     QCOMPARE(testenv::readFile(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), filesBefore);
     QCOMPARE(window.preset, std::optional<QString>(path));
     QVERIFY(window.modified);
-    QCOMPARE(window.itemsModel->rowCount(), 2);
+    QCOMPARE(window.itemsModel->rowCount(), 201);
     const auto boxes = dialogs.ofKind(QStringLiteral("critical"));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(boxes[0].parent.data(), static_cast<QWidget*>(window.ui.data()));
-    QVERIFY(boxes[0].text.contains(path));
+    QVERIFY2(boxes[0].text.contains(path), qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(qt_error_string(reason)), qPrintable(boxes[0].text));
+    QVERIFY2(!boxes[0].text.contains(QStringLiteral("Unknown error")), qPrintable(boxes[0].text));
+#endif
+}
+
+// The longest file name the system allows (255 bytes): Save As could make
+// it, so Save must manage it too, still replacing the file whole.
+void TestPresetFile::presetWithTheLongestFileNameSavesAgain()
+{
+    auto shown = testenv::showWindow();
+    tvk::tarvisk& window = *shown->window;
+    const QString folder = shown->presetFolder();
+    const QString name(255 - 4, QLatin1Char('p'));
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".tvk");
+    testenv::writePreset(path, {testenv::record(QStringLiteral("old"))});
+    window.buildPresetList();
+    QComboBox* selector = window.widgets().presets;
+    selector->setCurrentIndex(selector->findText(name));
+    QCOMPARE(window.preset, std::optional<QString>(path));
+    window.itemsModel->appendRow(window.createItem(QStringLiteral("new"), QString(), QStringLiteral("python"),
+                                                   QStringLiteral("code"), QString(), QString(), QString()));
+    window.setModified(true);
+    const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    RecordingDialogs dialogs;
+    dialogs.answers.enqueue(QMessageBox::Yes);
+    window.actionSave();
+    QVERIFY(dialogs.ofKind(QStringLiteral("critical")).isEmpty());
+    QCOMPARE(testenv::itemNames(window), (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
+    QCOMPARE(tvk::presetfile::read(path).size(), 2);
+    QCOMPARE(selector->currentText(), name);
+    QVERIFY(!window.modified);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), filesBefore);
+}
+
+// Saving replaces the file, yet what the user set up around it stays: a
+// link to a shared preset stays a link, and the file keeps its permissions.
+void TestPresetFile::saveKeepsLinksAndPermissions()
+{
+    auto shown = testenv::showWindow();
+    tvk::tarvisk& window = *shown->window;
+    const QString shared = shown->root.filePath(QStringLiteral("studio/shared.tvk"));
+    testenv::writePreset(shared, {testenv::record(QStringLiteral("old"))});
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(shared, permissions));
+    const QString link = shown->presetFolder() + QStringLiteral("/shared.tvk");
+    if (!QFile::link(shared, link))
+        QSKIP("this system cannot make links");
+    window.openPreset(link);
+    window.itemsModel->appendRow(window.createItem(QStringLiteral("new"), QString(), QStringLiteral("python"),
+                                                   QStringLiteral("code"), QString(), QString(), QString()));
+    window.savePreset(link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(tvk::presetfile::read(shared).size(), 2);
+    const QFile::Permissions ofEveryone = QFileInfo(shared).permissions()
+        & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    QCOMPARE(ofEveryone, permissions);
+    QCOMPARE(QDir(shown->root.filePath(QStringLiteral("studio"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("shared.tvk")});
 }
 
 // A FIFO where a preset is expected is refused at once, as a missing file
