@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -192,19 +193,105 @@ private:
 
 } // namespace
 
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the JSON number that starts at `p`, or `p` when none does.
+const char* numberEnd(const char* p, const char* end)
+{
+    const char* q = p;
+    if (q != end && *q == '-')
+        ++q;
+    if (q == end || !isDigit(*q))
+        return p;
+    if (*q++ != '0') {
+        while (q != end && isDigit(*q))
+            ++q;
+    }
+    if (q != end && *q == '.' && q + 1 != end && isDigit(q[1])) {
+        q += 2;
+        while (q != end && isDigit(*q))
+            ++q;
+    }
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        const char* e = q + 1;
+        if (e != end && (*e == '+' || *e == '-'))
+            ++e;
+        if (e != end && isDigit(*e)) {
+            while (e != end && isDigit(*e))
+                ++e;
+            q = e;
+        }
+    }
+    return q;
+}
+
+// The text with every number outside strings written as "0" and blanks, so
+// that offsets stay. No member that is read may hold a number, so the
+// outcome is the same, except that a number beyond a double's range (valid
+// JSON, which the reader cannot take) no longer fails the whole file.
+QByteArray withNumbersAsZero(const QByteArray& data)
+{
+    QByteArray text = data;
+    char* p = text.data();
+    char* const end = p + text.size();
+    while (p != end) {
+        if (*p == '"') {
+            for (++p; p != end && *p != '"'; ++p) {
+                if (*p == '\\' && p + 1 != end)
+                    ++p;
+            }
+            if (p != end)
+                ++p;
+            continue;
+        }
+        char* const stop = const_cast<char*>(numberEnd(p, end));
+        if (stop == p) {
+            ++p;
+            continue;
+        }
+        *p = '0';
+        std::fill(p + 1, stop, ' ');
+        p = stop;
+    }
+    return text;
+}
+
+} // namespace
+
 bool PresetJsonReader::read(const QByteArray& data)
+{
+    if (parse(data))
+        return true;
+    if (!m_numberTooBig)
+        return false;
+    return parse(withNumbersAsZero(data));
+}
+
+bool PresetJsonReader::parse(const QByteArray& data)
 {
     m_records.clear();
     m_error.clear();
+    m_numberTooBig = false;
     Handler handler(m_records);
     rapidjson::MemoryStream stream(data.constData(), static_cast<std::size_t>(data.size()));
     rapidjson::Reader reader;
     constexpr unsigned flags =
         rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
-    if (result)
+    // The reader takes a NUL byte for the end of the text: whatever follows
+    // the array, a NUL included, is text after the document.
+    if (result && stream.Tell() == static_cast<std::size_t>(data.size()))
         return true;
-    if (result.Code() == rapidjson::kParseErrorTermination)
+    if (result)
+        m_error = QStringLiteral("invalid JSON at offset %1: %2")
+                      .arg(stream.Tell())
+                      .arg(QString::fromUtf8(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular)));
+    else if (result.Code() == rapidjson::kParseErrorTermination)
         m_error = handler.error();
     else if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding)
         m_error = QStringLiteral("the file is not valid UTF-8 (at offset %1)").arg(result.Offset());
@@ -212,6 +299,7 @@ bool PresetJsonReader::read(const QByteArray& data)
         m_error = QStringLiteral("invalid JSON at offset %1: %2")
                       .arg(result.Offset())
                       .arg(QString::fromUtf8(rapidjson::GetParseError_En(result.Code())));
+    m_numberTooBig = result.Code() == rapidjson::kParseErrorNumberTooBig;
     m_records.clear();
     return false;
 }

@@ -13,7 +13,8 @@ namespace tvk {
 // opens several times faster. It applies the format's reading rules: the top
 // level is an array of objects; each object holds the seven members as text
 // or null (a repeated member counts with its last value); any other member
-// may hold anything and is skipped; strings must be valid UTF-8.
+// may hold anything and is skipped (a number beyond a double's range too);
+// strings must be valid UTF-8; nothing but white space follows the array.
 class PresetJsonReader {
 public:
     // False when the text breaks a rule; error() then says which.
@@ -23,8 +24,11 @@ public:
     const QString& error() const { return m_error; }
 
 private:
+    bool parse(const QByteArray& data);
+
     QList<ItemRecord> m_records;
     QString m_error;
+    bool m_numberTooBig = false;
 };
 
 } // namespace tvk

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void rejects_data();
     void rejects();
     void sharedValuesAreEqualText();
+    void numbersBeyondADoubleInOtherMembersAreSkipped_data();
+    void numbersBeyondADoubleInOtherMembersAreSkipped();
 };
 
 void tst_PresetJsonReader::sameRecordsAsQt_data()
@@ -124,6 +126,10 @@ void tst_PresetJsonReader::rejects_data()
     QTest::newRow("comment") << QByteArray("[/* no */]") << "invalid JSON";
     QTest::newRow("text after the array") << QByteArray("[] x") << "invalid JSON";
     QTest::newRow("second array") << QByteArray("[][]") << "invalid JSON";
+    QTest::newRow("NUL after the array") << QByteArray("[]\0", 3) << "invalid JSON";
+    QTest::newRow("NUL and text after the array") << QByteArray("[]\0 x", 5) << "invalid JSON";
+    QTest::newRow("items, then a NUL") << QByteArray("[") + item + QByteArray("]\0", 2) << "invalid JSON";
+    QTest::newRow("number beyond a double as a member") << withName("1e999999") << "not text";
     QTest::newRow("unterminated") << QByteArray("[") + item << "invalid JSON";
     QTest::newRow("raw line break in a string") << withName("\"a\nb\"") << "invalid JSON";
     QTest::newRow("single quotes") << withName("'n'") << "invalid JSON";
@@ -167,6 +173,30 @@ void tst_PresetJsonReader::sharedValuesAreEqualText()
     QCOMPARE(records[2].language, QStringLiteral("python"));
     QCOMPARE(records[1].program_type, QStringLiteral("file"));
     QCOMPARE(records[2].program_type, QStringLiteral("code"));
+}
+
+void tst_PresetJsonReader::numbersBeyondADoubleInOtherMembersAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("huge exponent") << QByteArray("1e999999");
+    QTest::newRow("huge negative") << QByteArray("-1e999999");
+    QTest::newRow("fraction and exponent") << QByteArray("0.5E+400");
+    QTest::newRow("four hundred digits") << QByteArray(400, '9');
+    QTest::newRow("nested") << QByteArray("[1, {\"a\": 2e400}, \"3e999\"]");
+}
+
+// Valid JSON that no double holds: an extra member is skipped whatever its
+// value, so it does not make the preset unreadable.
+void tst_PresetJsonReader::numbersBeyondADoubleInOtherMembersAreSkipped()
+{
+    QFETCH(QByteArray, value);
+    const QByteArray text = QByteArray("[") + QByteArray(item).replace("{", "{\"size\":" + value + ",") + ","
+        + QByteArray(item).replace("\"n\"", "\"second\"") + "]";
+    const QList<ItemRecord> records = tvk::presetfile::parse(text, QStringLiteral("mem"));
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0].name, QStringLiteral("n"));
+    QCOMPARE(records[0].program_code, QStringLiteral("pass"));
+    QCOMPARE(records[1].name, QStringLiteral("second"));
 }
 
 QTEST_GUILESS_MAIN(tst_PresetJsonReader)
