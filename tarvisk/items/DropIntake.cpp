@@ -45,20 +45,36 @@ QString DropIntake::iconPathFor(const QString& path, const QString& language) co
     return iconPath;
 }
 
+namespace {
+
+// Empty text, which a preset stores as "", where a null text is stored as null.
+QString emptyText()
+{
+    return QString::fromLatin1("");
+}
+
+QString orEmpty(const QString& text)
+{
+    return text.isNull() ? emptyText() : text;
+}
+
+} // namespace
+
 void DropIntake::_drop_file(const QString& path)
 {
-    const QString name = paths::withoutExtension(paths::fileName(path));
-    const QString language = filekinds::languageOfFile(path);
-    const QString iconPath = iconPathFor(path, language);
-    QStandardItem* item = m_window.createItem(name, iconPath, language, QStringLiteral("file"), path, QString(),
-                                              QString());
+    const QString name = orEmpty(paths::withoutExtension(paths::fileName(path)));
+    // A file of no known kind has the empty language.
+    const QString language = orEmpty(filekinds::languageOfFile(path));
+    const QString iconPath = orEmpty(iconPathFor(path, language));
+    QStandardItem* item = m_window.createItem(name, iconPath, language, QStringLiteral("file"), orEmpty(path),
+                                              emptyText(), emptyText());
     m_window.itemsModel->appendRow(item);
     m_window.setModified(true);
 }
 
 void DropIntake::_drop_code(const QString& code)
 {
-    m_window.actionNew(QString(), QString(), QString(), QStringLiteral("code"), QString(), code, QString());
+    m_window.actionNew(emptyText(), emptyText(), emptyText(), QStringLiteral("code"), emptyText(), code, emptyText());
 }
 
 } // namespace tvk

@@ -118,10 +118,11 @@ public:
     void reloadPreset();
 
     // Item commands.
-    void actionNew(const QString& name = QString(), const QString& icon_path = QString(),
-                   const QString& language = QString(), const QString& program_type = QString(),
-                   const QString& program_path = QString(), const QString& program_code = QString(),
-                   const QString& description = QString());
+    // Every field defaults to empty text (which a preset stores as "", not null).
+    void actionNew(const QString& name = QLatin1String(""), const QString& icon_path = QLatin1String(""),
+                   const QString& language = QLatin1String(""), const QString& program_type = QLatin1String(""),
+                   const QString& program_path = QLatin1String(""), const QString& program_code = QLatin1String(""),
+                   const QString& description = QLatin1String(""));
     bool actionRemove(QStandardItem* item);
     void actionEdit(QStandardItem* item);
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -290,6 +291,52 @@ private Q_SLOTS:
         w.itemContextMenu(emptySpot(w));
         QCOMPARE(dialogs.ofKind(QStringLiteral("menu"))[0].menuEntries, QStringList{QStringLiteral("Add Item")} + presetEntries);
         QCOMPARE(testenv::itemNames(w), QStringList{QStringLiteral("First")});
+    }
+
+    // Items made by the window hold empty text where nothing was given; only
+    // a value that was null in a preset file is saved as null.
+    void newItemsHoldEmptyTextNotNull_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("dropped script") << "drop tool.py";
+        QTest::newRow("dropped file of no known kind") << "drop notes.xyz";
+        QTest::newRow("dropped text") << "drop text";
+        QTest::newRow("Add Item") << "add item";
+    }
+
+    void newItemsHoldEmptyTextNotNull()
+    {
+        QFETCH(QString, how);
+        RecordingDialogs dialogs;
+        auto shown = windowWithItems({});
+        tvk::tarvisk& w = *shown->window;
+        // The editor, where one opens: a name and a language, nothing else.
+        if (how == QLatin1String("drop text") || how == QLatin1String("add item")) {
+            onModalDialog([](QDialog* dialog) {
+                childOf<QLineEdit>(dialog, "name")->setText(QStringLiteral("Made"));
+                childOf<QComboBox>(dialog, "language")->setCurrentIndex(0);
+                clickButton(dialog, "okBtn");
+            });
+        }
+        if (how.startsWith(QLatin1String("drop ")) && how != QLatin1String("drop text")) {
+            const QString file = shown->root.filePath(how.mid(5));
+            testenv::writeFile(file, "x");
+            w.itemDropped({{QStringLiteral("file"), QDir::toNativeSeparators(file)}});
+        } else if (how == QLatin1String("drop text")) {
+            w.itemDropped({{QStringLiteral("code"), QStringLiteral("print(1)")}});
+        } else {
+            dialogs.menuChoices.enqueue(QStringLiteral("Add Item"));
+            w.itemContextMenu(emptySpot(w));
+        }
+        QCOMPARE(w.itemsModel->rowCount(), 1);
+        const QStandardItem* item = w.itemsModel->item(0);
+        for (const int role : {name_role, icon_path_role, description_role, language_role, program_type_role,
+                               program_path_role, program_code_role})
+            QVERIFY2(!item->data(role).toString().isNull(), qPrintable(QString::number(role)));
+        const QString path = shown->presetFolder() + QStringLiteral("/made.tvk");
+        w.savePreset(path);
+        const QByteArray saved = testenv::readFile(path);
+        QVERIFY2(!saved.contains("null"), saved.constData());
     }
 
     void removeAsks_data()
