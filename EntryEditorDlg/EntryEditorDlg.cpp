@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
@@ -157,10 +159,21 @@ QStringList EntryEditorDlg::validationMessages() const
 void EntryEditorDlg::saveClipboardIcon(const QString& presetFolder)
 {
     const QString file = iconfiles::clipboardIconFileName(m_widgets.name->text(), QDateTime::currentDateTime());
-    icon_path = paths::join(presetFolder, file);
-    // A picture that cannot be written leaves the path in place; the item
-    // then shows the stock image.
-    tmp_icon.save(icon_path, "PNG");
+    // Two items named alike within one second get the same name: the file is
+    // created only where none is, so no other item's picture is written over.
+    constexpr int candidates = 1000;
+    for (int n = 1; n <= candidates; ++n) {
+        icon_path = paths::join(presetFolder, iconfiles::numberedFileName(file, n));
+        QFile out(icon_path);
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            tmp_icon.save(&out, "PNG");
+            return;
+        }
+        // Anything but a taken name: the picture cannot be written. The path
+        // stays; the item then shows the stock image.
+        if (!QFileInfo(icon_path).exists() && !QFileInfo(icon_path).isSymLink())
+            return;
+    }
 }
 
 void EntryEditorDlg::okBtnClicked()

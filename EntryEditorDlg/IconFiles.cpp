@@ -33,6 +33,15 @@ QString clipboardIconFileName(const QString& itemName, const QDateTime& when)
         .arg(safeFileNamePart(itemName), when.toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss")));
 }
 
+QString numberedFileName(const QString& fileName, int n)
+{
+    if (n <= 1)
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > 0 ? dot : fileName.size();
+    return fileName.left(at) + QStringLiteral("-%1").arg(n) + fileName.mid(at);
+}
+
 QString relativeToPresetFolder(const QString& iconPath, const QString& presetFolder)
 {
     // Only a path that continues with a separator lies inside the folder: a

@@ -18,6 +18,10 @@ ENTRYEDITORDLG_EXPORT QString safeFileNamePart(const QString& text);
 // (local time), the item name made safe for a file name.
 ENTRYEDITORDLG_EXPORT QString clipboardIconFileName(const QString& itemName, const QDateTime& when);
 
+// The file name with "-<n>" before its extension, for n from 2 on: the
+// next candidate when a file of that name exists; the name itself for n 1.
+ENTRYEDITORDLG_EXPORT QString numberedFileName(const QString& fileName, int n);
+
 // "." followed by the rest of the path when it lies inside the preset folder,
 // else the path unchanged.
 ENTRYEDITORDLG_EXPORT QString relativeToPresetFolder(const QString& iconPath, const QString& presetFolder);

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <vector>
+
 using tvk::EntryEditorDlg;
 
 namespace {
@@ -199,6 +201,39 @@ private Q_SLOTS:
         QCOMPARE(editor->result->name, name);
         // Nothing landed beside the preset folder.
         QCOMPARE(pngsIn(host.rootPath(QStringLiteral("tarvisk"))), QStringList());
+    }
+
+    // Two items given clipboard icons within one second would share a file
+    // name: each picture gets a free name, and no file already there (another
+    // item's picture) is written over.
+    void clipboardIconsNeverOverwriteAFile()
+    {
+        RecordingDialogs dialogs;
+        FakeEditorHost host;
+        const QString folder = host.getPresetPath();
+        // Whatever second the OKs fall in, its natural name is taken already.
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList taken;
+        for (int second = 0; second < 3; ++second) {
+            const QString name = tvk::iconfiles::clipboardIconFileName(QStringLiteral("Twin"), now.addSecs(second));
+            writeImage(folder + sep() + name, Qt::blue);
+            taken.append(name);
+        }
+        std::vector<std::unique_ptr<EntryEditorDlg>> editors;
+        for (const QColor colour : {QColor(Qt::red), QColor(Qt::green)}) {
+            editors.push_back(namedEditor(host, QStringLiteral("Twin")));
+            putImageOnClipboard(solid(32, 32, colour));
+            takeClipboardImage(dialogs, *editors.back());
+            editors.back()->okBtnClicked();
+        }
+        const QString first = editors[0]->result->icon_path;
+        const QString second = editors[1]->result->icon_path;
+        QVERIFY2(first != second, qPrintable(first));
+        QCOMPARE(QImage(folder + first.mid(1)).pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(QImage(folder + second.mid(1)).pixelColor(5, 5), QColor(Qt::green));
+        for (const QString& name : taken)
+            QCOMPARE(QImage(folder + sep() + name).pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(pngsIn(folder).size(), taken.size() + 2);
     }
 
     void fileNameHelper()
