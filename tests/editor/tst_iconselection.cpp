@@ -3,6 +3,7 @@
 #include "FakeEditorHost.h"
 #include "IconFiles.h"
 #include "RecordingDialogs.h"
+#include "tarviskutil.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -360,17 +361,23 @@ private Q_SLOTS:
         QCOMPARE(editor->icon_path, iconPath);
     }
 
+    // A lower-case ".exe" is a program and shows the program's picture (the
+    // stock image where the system gives none); an upper-case ".EXE" is read
+    // as an image, which it is not: the button shows nothing. Either way the
+    // picked path is kept, also when the file is gone by OK.
     void pickedProgramKeepsItsPath_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("program") << "tool.exe";
-        QTest::newRow("upper-case extension") << "TOOL.EXE";
-        QTest::newRow("deleted before OK") << "gone.png";
+        QTest::addColumn<QString>("shown"); // "program" or "nothing"
+        QTest::newRow("program") << "tool.exe" << "program";
+        QTest::newRow("upper-case extension") << "TOOL.EXE" << "nothing";
+        QTest::newRow("not an image") << "gone.png" << "nothing";
     }
 
     void pickedProgramKeepsItsPath()
     {
         QFETCH(QString, file);
+        QFETCH(QString, shown);
         RecordingDialogs dialogs;
         FakeEditorHost host;
         const QString picked = host.rootPath(QStringLiteral("apps/") + file);
@@ -378,6 +385,16 @@ private Q_SLOTS:
         auto editor = namedEditor(host, QStringLiteral("Tool"));
         dialogs.files.enqueue(picked);
         editor->selectIcon();
+        if (shown == QLatin1String("program")) {
+            QPixmap program = tvk::tarviskutil::extractExeIcon(picked);
+            if (program.isNull())
+                program = QPixmap(host.getImgPath(QStringLiteral("unknown-document")));
+            QVERIFY(!program.isNull());
+            QCOMPARE(shownIcon(*editor),
+                     QIcon(program).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32));
+        } else {
+            QVERIFY(editor->widgets().iconBtn->icon().isNull());
+        }
         QFile::remove(picked);
         editor->okBtnClicked();
         QCOMPARE(editor->result->icon_path, picked);

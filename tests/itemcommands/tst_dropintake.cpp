@@ -420,6 +420,8 @@ private Q_SLOTS:
         QCOMPARE(centreOf(lastItem(w)), QColor(Qt::green));
     }
 
+    // The icon is made again from the stored path when the saved preset is
+    // opened anew: still the launcher's own picture.
     void programIconSurvivesReopeningThePreset()
     {
         TestIconTheme theme;
@@ -427,9 +429,17 @@ private Q_SLOTS:
         tvk::tarvisk& w = *shown->window;
         const QString path = shown->root.filePath(QStringLiteral("Editor.desktop"));
         testenv::writeFile(path, "[Desktop Entry]\nIcon=tvk-launcher\n");
-        const QPixmap icon = w.getIcon(path);
-        QVERIFY(!icon.isNull());
-        QCOMPARE(icon.toImage().pixelColor(16, 16), QColor(Qt::red));
+        w._drop_file(path);
+        const QString preset = shown->presetFolder() + QStringLiteral("/launchers.tvk");
+        w.savePreset(preset);
+        w.actionClose();
+        QCOMPARE(w.itemsModel->rowCount(), 0);
+        QComboBox* selector = w.widgets().presets;
+        selector->setCurrentIndex(selector->findText(QStringLiteral("launchers")));
+        QCOMPARE(w.preset, std::optional<QString>(preset));
+        QCOMPARE(testenv::itemNames(w), QStringList{QStringLiteral("Editor")});
+        QCOMPARE(fieldOf(lastItem(w), icon_path_role), path);
+        QCOMPARE(centreOf(lastItem(w)), QColor(Qt::red));
     }
 #endif
 };

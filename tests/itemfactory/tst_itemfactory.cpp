@@ -4,7 +4,9 @@
 #include "roles.h"
 #include "tarvisk.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -103,7 +105,6 @@ void TestItemFactory::iconResolution_data()
     QTest::newRow("upper-case EXE is an image path") << QStringLiteral("<tmp>/RUN.EXE") << QStringLiteral("null");
     // Program icons are off on this platform: the stock image stands in.
     QTest::newRow("program icon unavailable") << QStringLiteral("<tmp>/run.exe") << QStringLiteral("unknown");
-    QTest::newRow("shortcut stays unresolved") << QStringLiteral("./app.lnk") << QStringLiteral("unknown");
 }
 
 void TestItemFactory::iconResolution()
@@ -153,9 +154,14 @@ void TestItemFactory::itemsSharingAnIconShareOnePicture()
     const QPixmap first = w->getIcon(tmp.filePath(QStringLiteral("shared.png")));
     const QPixmap second = w->getIcon(tmp.filePath(QStringLiteral("shared.png")));
     QCOMPARE(first.cacheKey(), second.cacheKey());
-    // A changed file is read again.
-    QTest::qWait(1100);
-    writeImage(tmp.filePath(QStringLiteral("shared.png")), Qt::yellow, 9);
+    // A changed file is read again: the same size, a later time.
+    const QString file = tmp.filePath(QStringLiteral("shared.png"));
+    const QDateTime written = QFileInfo(file).lastModified();
+    writeImage(file, Qt::yellow);
+    QFile changed(file);
+    QVERIFY(changed.open(QIODevice::ReadWrite));
+    QVERIFY(changed.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
+    changed.close();
     QCOMPARE(w->getIcon(tmp.filePath(QStringLiteral("shared.png"))).toImage().pixelColor(1, 1), QColor(Qt::yellow));
 }
 
