@@ -18,6 +18,8 @@ const QColor mouseOverColor(200, 200, 225);
 const QColor plainColor(160, 160, 180);
 const QColor nameColor(60, 60, 60);
 const QColor descriptionColor(100, 100, 100);
+const QColor focusFrameColor(40, 80, 190);
+constexpr int focusFrameWidth = 2;
 constexpr qreal penWidth = 0.5;
 constexpr qreal cornerRadius = 2;
 constexpr int textFlags = Qt::AlignVCenter | Qt::AlignLeft;
@@ -45,6 +47,12 @@ bool ItemListDelegate::isListMode() const
 bool ItemListDelegate::isPressed(const QModelIndex& index) const
 {
     return _pressed.isValid() && _pressed.row() == index.row() && _pressed.column() == index.column();
+}
+
+bool ItemListDelegate::isKeyboardCurrent(const QModelIndex& index) const
+{
+    return _keyboardCurrent.isValid() && _keyboardCurrent.row() == index.row()
+        && _keyboardCurrent.column() == index.column();
 }
 
 QColor ItemListDelegate::backgroundColor(const QStyleOptionViewItem& option, bool pressed)
@@ -88,6 +96,16 @@ void ItemListDelegate::paintBackground(QPainter* painter, const QRect& cell, con
     painter->drawRoundedRect(backgroundRect(cell), cornerRadius, cornerRadius);
 }
 
+// Inside the background's own rectangle, so that it never touches the gap
+// between items or the neighbours' pixels.
+void ItemListDelegate::paintFocusFrame(QPainter* painter, const QRect& cell) const
+{
+    const int inset = focusFrameWidth / 2;
+    painter->setPen(QPen(focusFrameColor, focusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(backgroundRect(cell).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+}
+
 void ItemListDelegate::paintTexts(QPainter* painter, const QRect& cell, const QString& name,
                                   const QString& description) const
 {
@@ -100,7 +118,7 @@ void ItemListDelegate::paintTexts(QPainter* painter, const QRect& cell, const QS
 }
 
 // The base class's painting is never used: no selection highlight, focus
-// frame or display text.
+// rectangle of the style or display text.
 void ItemListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool pressed = isPressed(index);
@@ -123,6 +141,8 @@ void ItemListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         paintTexts(painter, cell, name, description);
     if (pressed)
         painter->translate(-1, -1);
+    if (isKeyboardCurrent(index))
+        paintFocusFrame(painter, cell);
     painter->restore();
 }
 

@@ -16,7 +16,8 @@ namespace tvk {
 // Paints the items of the item list: in list mode a row with the icon and two
 // text lines (bold name, description), in icon mode a small tile with the icon
 // only. The mode is read from the view on every call, so a mode switch shows
-// at once. The only feedback is colour: pressed, mouse-over or plain.
+// at once. The mouse's only feedback is colour: pressed, mouse-over or plain;
+// the keyboard's is a frame around the item it made current.
 class WIDGETS_EXPORT ItemListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -34,16 +35,21 @@ public:
     // Persistent, so that rows removed during a press cannot leave it pointing
     // at some other item.
     QPersistentModelIndex _pressed;
+    // The item that the keyboard made current, framed; invalid (no frame)
+    // unless the window's keyboard handling sets it.
+    QPersistentModelIndex _keyboardCurrent;
 
 private:
     bool isListMode() const;
     bool isPressed(const QModelIndex& index) const;
+    bool isKeyboardCurrent(const QModelIndex& index) const;
     static QColor backgroundColor(const QStyleOptionViewItem& option, bool pressed);
     QRect backgroundRect(const QRect& cell) const;
     QRect iconRect(const QRect& cell) const;
     QRect nameRect(const QRect& cell) const;
     QRect descriptionRect(const QRect& cell) const;
     void paintBackground(QPainter* painter, const QRect& cell, const QColor& color) const;
+    void paintFocusFrame(QPainter* painter, const QRect& cell) const;
     void paintTexts(QPainter* painter, const QRect& cell, const QString& name, const QString& description) const;
 };
 
