@@ -5,6 +5,7 @@
 #include "ItemFactory.h"
 #include "ItemFilterProxy.h"
 #include "ModalDialogs.h"
+#include "PaletteKeys.h"
 #include "RecentRunsMenu.h"
 #include "roles.h"
 #include "tarvisk.h"
@@ -84,13 +85,17 @@ QStandardItem* ItemCommands::itemAt(const QPoint& pos) const
 void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
                             const std::function<void(std::function<void()>)>& guarded)
 {
-    const auto add = [&](const QString& text, std::function<void()> command) {
+    const auto add = [&](const QString& text, std::function<void()> command,
+                         PaletteCommand keys = PaletteCommand::None) {
         // Entries belong to the window, as the menu does.
         auto* action = new QAction(text, m_window.ui);
+        // Shown beside the entry only: the keys themselves are the window's.
+        action->setShortcut(palettekeys::shownKeyOf(keys));
+        action->setShortcutVisibleInContextMenu(true);
         QObject::connect(action, &QAction::triggered, action, [guarded, command] { guarded(command); });
         menu.addAction(action);
     };
-    add(QStringLiteral("Add Item"), [this] { m_window.actionNew(); });
+    add(QStringLiteral("Add Item"), [this] { m_window.actionNew(); }, PaletteCommand::AddItem);
     if (item) {
         // Bound now: the command acts on the item under the mouse whatever
         // the selection is when it runs.
@@ -101,14 +106,16 @@ void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
                     command(m_window.itemsModel->itemFromIndex(where));
             };
         };
-        add(QStringLiteral("Remove Item"), bound([this](QStandardItem* it) { m_window.actionRemove(it); }));
-        add(QStringLiteral("Edit Item"), bound([this](QStandardItem* it) { m_window.actionEdit(it); }));
+        add(QStringLiteral("Remove Item"), bound([this](QStandardItem* it) { m_window.actionRemove(it); }),
+            PaletteCommand::RemoveItem);
+        add(QStringLiteral("Edit Item"), bound([this](QStandardItem* it) { m_window.actionEdit(it); }),
+            PaletteCommand::EditItem);
     }
     menu.addSeparator();
     add(QStringLiteral("Close Preset"), [this] { m_window.actionClose(); });
     add(QStringLiteral("Remove Preset"), [this] { m_window.actionRemovePreset(); });
-    add(QStringLiteral("Save Preset"), [this] { m_window.actionSave(); });
-    add(QStringLiteral("Save Preset As"), [this] { m_window.actionSaveAs(); });
+    add(QStringLiteral("Save Preset"), [this] { m_window.actionSave(); }, PaletteCommand::SavePreset);
+    add(QStringLiteral("Save Preset As"), [this] { m_window.actionSaveAs(); }, PaletteCommand::SavePresetAs);
     add(QStringLiteral("Reload Preset"), [this] { m_window.reloadPreset(); });
     menu.actions().constLast()->setEnabled(m_window.preset.has_value());
     menu.addSeparator();
@@ -117,7 +124,11 @@ void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
 
 void ItemCommands::itemContextMenu(const QPoint& pos)
 {
-    QStandardItem* item = itemAt(pos);
+    showMenu(itemAt(pos), m_window.widgets().itemList->viewport()->mapToGlobal(pos));
+}
+
+void ItemCommands::showMenu(QStandardItem* item, const QPoint& globalPos)
+{
     // A failing command must not unwind through the menu's event loop: it is
     // kept and raised again once the menu has closed.
     std::exception_ptr failure;
@@ -130,8 +141,7 @@ void ItemCommands::itemContextMenu(const QPoint& pos)
     };
     QPointer<QMenu> menu = new QMenu(m_window.ui);
     fillMenu(*menu, item, guarded);
-    const QPoint global = m_window.widgets().itemList->viewport()->mapToGlobal(pos);
-    ModalDialogs::instance().execMenu(menu, global);
+    ModalDialogs::instance().execMenu(menu, globalPos);
     if (menu) {
         // The entries are children of the window; release them with the menu.
         qDeleteAll(menu->actions());

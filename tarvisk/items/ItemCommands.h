@@ -27,6 +27,9 @@ public:
     bool actionRemove(QStandardItem* item);
     void actionEdit(QStandardItem* item);
     void itemContextMenu(const QPoint& pos);
+    // The context menu for an item (none: the entries of empty space) at a
+    // screen position; the keyboard opens it at the current item.
+    void showMenu(QStandardItem* item, const QPoint& globalPos);
 
 private:
     // Runs the item editor prefilled with a record; its result, or nothing

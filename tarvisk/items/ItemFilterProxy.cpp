@@ -1,5 +1,7 @@
 #include "ItemFilterProxy.h"
 
+#include "roles.h"
+
 namespace tvk {
 
 ItemFilterProxy::ItemFilterProxy(QObject* parent)
@@ -30,6 +32,17 @@ void ItemFilterProxy::setFilterPattern(const QString& pattern)
     // every run of hidden rows one signal at a time, which grows
     // quadratically with a large list.
     invalidate();
+}
+
+// The item keeps its fields under its own roles; the view's accessibility
+// asks for these two.
+QVariant ItemFilterProxy::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::AccessibleTextRole)
+        role = roles::name_role;
+    else if (role == Qt::AccessibleDescriptionRole)
+        role = roles::description_role;
+    return QSortFilterProxyModel::data(index, role);
 }
 
 bool ItemFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -21,6 +21,8 @@ public:
     void setSourceModel(QAbstractItemModel* model) override;
     void setFilterPattern(const QString& pattern);
     const QRegularExpression& filterExpression() const { return m_matcher.expression(); }
+    // Assistive technology reads an item's name and description.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

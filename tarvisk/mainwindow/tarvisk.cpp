@@ -13,6 +13,8 @@
 #include "NoticeBar.h"
 #include "NoticeBoard.h"
 #include "PackageFolder.h"
+#include "PaletteKeyboard.h"
+#include "PaletteWindowCommands.h"
 #include "PictureFile.h"
 #include "Paths.h"
 #include "PresetCommands.h"
@@ -87,6 +89,8 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
 
 tarvisk::~tarvisk()
 {
+    // Its handlers must not see the widgets going.
+    m_keyboard.reset();
     if (ui) {
         ui->removeEventFilter(this);
         // The views must let go of the models and the delegate before they go.
@@ -159,6 +163,8 @@ void tarvisk::initGUI(QWidget* parent)
     displayTypeGroup->addButton(m_widgets.displayIconBtn);
     displayTypeGroup->addButton(m_widgets.displayListBtn);
     m_widgets.displayListBtn->setChecked(true);
+    m_keyboard = std::make_unique<PaletteKeyboard>(m_widgets, ui, m_delegate.get(),
+                                                   std::make_unique<PaletteWindowCommands>(*this, *m_itemCommands));
 
     buildPresetList();
     connect(m_widgets.presets, &QComboBox::currentIndexChanged, this,
@@ -218,6 +224,7 @@ void tarvisk::show(QWidget* parent)
     initGUI(parent);
     WindowSettings::restore(*this);
     ui->show();
+    m_keyboard->focusFilter();
 }
 
 void tarvisk::closeEvent()

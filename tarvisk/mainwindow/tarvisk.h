@@ -30,6 +30,7 @@ class ItemCommands;
 class ItemListDelegate;
 class NoticeBar;
 class NoticeBoard;
+class PaletteKeyboard;
 class PresetCommands;
 class ProcessRunners;
 class RunLog;
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<ProcessRunners> m_processRunners;
     std::unique_ptr<ScriptRunners> m_scriptRunners;
+    std::unique_ptr<PaletteKeyboard> m_keyboard;
 };
 
 } // namespace tvk

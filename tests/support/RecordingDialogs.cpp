@@ -73,12 +73,15 @@ QAction* findEntry(const QMenu* menu, const QString& text)
 
 } // namespace
 
-QAction* RecordingDialogs::execMenu(QMenu* menu, const QPoint&)
+QAction* RecordingDialogs::execMenu(QMenu* menu, const QPoint& globalPos)
 {
     Shown entry{QStringLiteral("menu"), menu->parentWidget(), menu->title(), QString(), {}, entriesOf(menu), {}};
+    entry.globalPos = globalPos;
     for (QAction* action : menu->actions()) {
         if (action->menu())
             entry.submenuEntries.insert(action->text(), entriesOf(action->menu()));
+        entry.menuShortcuts.append(action->isSeparator() ? QStringLiteral("-")
+                                                         : action->shortcut().toString(QKeySequence::NativeText));
     }
     shown.append(entry);
     if (onShown)

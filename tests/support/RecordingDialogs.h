@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QQueue>
 #include <QStringList>
@@ -24,6 +25,8 @@ public:
         QMessageBox::StandardButtons buttons;
         QStringList menuEntries; // for "menu": the action texts, "-" for separators
         QMap<QString, QStringList> submenuEntries; // for "menu": by the entry that opens each submenu
+        QStringList menuShortcuts = {}; // for "menu": the key shown beside each entry, native text; "-" for separators
+        QPoint globalPos = {}; // for "menu": where it opens on the screen
     };
 
     RecordingDialogs();

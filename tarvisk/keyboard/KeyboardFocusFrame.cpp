@@ -1,0 +1,76 @@
+#include "KeyboardFocusFrame.h"
+
+#include "ItemListDelegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QItemSelectionModel>
+
+namespace tvk {
+
+KeyboardFocusFrame::KeyboardFocusFrame(QAbstractItemView* list, QWidget* filter, ItemListDelegate* delegate)
+    : m_list(list)
+    , m_filter(filter)
+    , m_delegate(delegate)
+{
+    list->viewport()->installEventFilter(this);
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &KeyboardFocusFrame::currentChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { refresh(now); });
+}
+
+KeyboardFocusFrame::~KeyboardFocusFrame()
+{
+    if (m_delegate)
+        m_delegate->_keyboardCurrent = QPersistentModelIndex();
+}
+
+void KeyboardFocusFrame::keyboardChoseCurrent()
+{
+    m_byKeyboard = true;
+    refresh(QApplication::focusWidget());
+}
+
+// Whatever moves the current item while no mouse button is held in the list
+// is the keyboard's doing: keys, the filter text, the focus arriving by Tab,
+// or rows going away under it.
+void KeyboardFocusFrame::currentChanged()
+{
+    m_byKeyboard = !m_mouseHeld;
+    refresh(QApplication::focusWidget());
+}
+
+bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_list && watched == m_list->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_mouseHeld = true;
+            m_byKeyboard = false;
+            refresh(QApplication::focusWidget());
+            break;
+        case QEvent::MouseButtonRelease:
+            m_mouseHeld = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Compared, not asked: a widget that loses the focus may be going away.
+void KeyboardFocusFrame::refresh(const QWidget* focusWidget)
+{
+    if (!m_list || !m_filter || !m_delegate)
+        return;
+    const bool focused = focusWidget && (focusWidget == m_list.data() || focusWidget == m_filter.data());
+    const QModelIndex framed = m_byKeyboard && focused ? m_list->currentIndex() : QModelIndex();
+    if (m_delegate->_keyboardCurrent == framed)
+        return;
+    m_delegate->_keyboardCurrent = framed;
+    m_list->viewport()->update();
+}
+
+} // namespace tvk
