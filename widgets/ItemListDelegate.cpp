@@ -128,7 +128,10 @@ void ItemListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const QString name = index.data(roles::name_role).toString();
     const QString description = index.data(roles::description_role).toString();
-    const QPixmap icon = index.data(roles::icon_role).value<QPixmap>();
+    // Asked without waiting: a picture still being decoded leaves its place
+    // empty until it is in.
+    const QVariant ready = index.data(roles::icon_ready_role);
+    const QPixmap icon = (ready.isValid() ? ready : index.data(roles::icon_role)).value<QPixmap>();
 
     // Only the icon and the texts move while pressed; the background stays.
     if (pressed)

@@ -16,4 +16,10 @@ constexpr int program_type_role = Qt::DisplayRole + 6;
 constexpr int program_path_role = Qt::DisplayRole + 7;
 constexpr int program_code_role = Qt::DisplayRole + 8;
 
+// Not an item field but a question to the model: the icon picture as views
+// draw it, if it is at hand, else a null picture while it is being decoded
+// (the view is told to draw again once it is in). Models that do not know
+// this role give no value, and views read `icon_role` instead.
+constexpr int icon_ready_role = Qt::UserRole + 1;
+
 } // namespace tvk::roles

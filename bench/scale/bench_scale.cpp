@@ -153,11 +153,9 @@ void BM_CreateItems(benchmark::State& state)
         state, [&] { qDeleteAll(rows); rows.clear(); },
         [&] {
             tvk::tarvisk& window = bench().window();
-            window.beginIconBatch();
             for (const tvk::ItemRecord& r : records)
                 rows.append(window.createItem(r.name, r.icon_path, r.language, r.program_type, r.program_path,
                                               r.program_code, r.description));
-            window.endIconBatch();
         });
     qDeleteAll(rows);
 }

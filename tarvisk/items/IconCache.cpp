@@ -1,56 +1,47 @@
 #include "IconCache.h"
 
-#include "PictureFile.h"
-#include "tarviskutil.h"
-
-#include <QFileInfo>
-
 namespace tvk {
 
-QPixmap IconCache::image(const QString& path)
+namespace {
+
+qsizetype bytesOf(const QPixmap& picture)
 {
-    return cached(m_images, path, false);
+    // A null picture still takes an entry: count it, so that a flood of
+    // unreadable files cannot grow the table without end.
+    return qMax<qsizetype>(64, qsizetype(picture.width()) * picture.height() * qMax(1, picture.depth()) / 8);
 }
 
-QPixmap IconCache::programIcon(const QString& path)
+} // namespace
+
+IconCache::IconCache(qint64 maxBytes)
+    : m_entries(maxBytes)
 {
-    return cached(m_programs, path, true);
 }
 
-QPixmap IconCache::cached(QHash<QString, Entry>& table, const QString& path, bool program)
+std::optional<QPixmap> IconCache::find(const QString& key, const FileStamp& stamp)
 {
-    const QFileInfo info(path);
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
-    const auto found = table.constFind(path);
-    if (found != table.constEnd() && found->modified == modified && found->size == size)
-        return found->picture;
-    const QPixmap picture = program ? tarviskutil::extractExeIcon(path) : picturefile::load(path);
-    table.insert(path, Entry{modified, size, picture});
+    const Entry* entry = m_entries.object(key);
+    if (!entry || entry->stamp != stamp)
+        return std::nullopt;
+    return entry->picture;
+}
+
+QPixmap IconCache::insert(const QString& key, const FileStamp& stamp, const QPixmap& picture)
+{
+    if (const std::optional<QPixmap> kept = find(key, stamp))
+        return *kept;
+    replace(key, stamp, picture);
     return picture;
 }
 
-void IconCache::beginBatch()
+void IconCache::replace(const QString& key, const FileStamp& stamp, const QPixmap& picture)
 {
-    m_batch.clear();
-    m_inBatch = true;
+    m_entries.insert(key, new Entry{stamp, picture}, bytesOf(picture));
 }
 
-void IconCache::endBatch()
+void IconCache::clear()
 {
-    m_batch.clear();
-    m_inBatch = false;
-}
-
-const QPixmap* IconCache::batchLookup(const QString& iconPath) const
-{
-    const auto found = m_batch.constFind(iconPath);
-    return found == m_batch.constEnd() ? nullptr : &*found;
-}
-
-void IconCache::batchRemember(const QString& iconPath, const QPixmap& picture)
-{
-    m_batch.insert(iconPath, picture);
+    m_entries.clear();
 }
 
 } // namespace tvk

@@ -1,43 +1,44 @@
 #pragma once
 
+#include "IconSource.h"
 #include "tarvisk_export.h"
 
-#include <QDateTime>
-#include <QHash>
+#include <QCache>
 #include <QPixmap>
 #include <QString>
 
+#include <optional>
+
 namespace tvk {
 
-// Decoded pictures by file, so that items sharing an icon share one picture
-// and nothing is decoded twice. A file changed on disk is decoded again.
+// Decoded pictures by file, kept at the size they are drawn and shared by
+// every item that shows the same file. Bounded: once the pictures pass the
+// limit, those least recently asked for go. A file changed on disk (another
+// modification time or size) is decoded again.
 class TARVISK_EXPORT IconCache {
 public:
-    // The picture of an image file (null when it is no readable image).
-    QPixmap image(const QString& path);
-    // A program's shell icon, fetched once per file.
-    QPixmap programIcon(const QString& path);
+    static constexpr qint64 defaultMaxBytes = 32 * 1024 * 1024;
+    explicit IconCache(qint64 maxBytes = defaultMaxBytes);
 
-    // While a batch is open, pictures are also remembered by the icon path
-    // text, so that a large preset stats each distinct path once.
-    void beginBatch();
-    void endBatch();
-    bool inBatch() const { return m_inBatch; }
-    const QPixmap* batchLookup(const QString& iconPath) const;
-    void batchRemember(const QString& iconPath, const QPixmap& picture);
+    // The picture decoded under `key` from the file as `stamp` describes it.
+    std::optional<QPixmap> find(const QString& key, const FileStamp& stamp);
+    // Keeps a picture and returns the one to show: the picture already kept
+    // for the same key and stamp, if any, so that all share one.
+    QPixmap insert(const QString& key, const FileStamp& stamp, const QPixmap& picture);
+    // Keeps a picture in place of the one kept for the same key and stamp.
+    void replace(const QString& key, const FileStamp& stamp, const QPixmap& picture);
+    void clear();
+
+    qint64 bytes() const { return m_entries.totalCost(); }
+    qint64 maxBytes() const { return m_entries.maxCost(); }
+    int count() const { return static_cast<int>(m_entries.count()); }
 
 private:
     struct Entry {
-        QDateTime modified;
-        qint64 size = -1;
+        FileStamp stamp;
         QPixmap picture;
     };
-    QPixmap cached(QHash<QString, Entry>& table, const QString& path, bool program);
-
-    QHash<QString, Entry> m_images;
-    QHash<QString, Entry> m_programs;
-    QHash<QString, QPixmap> m_batch;
-    bool m_inBatch = false;
+    QCache<QString, Entry> m_entries;
 };
 
 } // namespace tvk

@@ -1,22 +1,20 @@
 #include "ItemFactory.h"
 
 #include "FileKinds.h"
-#include "IconCache.h"
-#include "Paths.h"
+#include "IconItem.h"
+#include "PictureFile.h"
 #include "PlatformProgramIcon.h"
 #include "roles.h"
 
-#include <QFileInfo>
 #include <QStandardItem>
 
 namespace tvk::itemfactory {
 
 namespace {
 
-void store(QStandardItem* item, const ItemRecord& record, const QPixmap& icon)
+// The fields after the icon path and the icon, in the edit order.
+void storeFields(QStandardItem* item, const ItemRecord& record)
 {
-    item->setData(record.icon_path, roles::icon_path_role);
-    item->setData(icon, roles::icon_role);
     item->setData(record.name, roles::name_role);
     item->setData(record.description, roles::description_role);
     item->setData(record.language, roles::language_role);
@@ -27,10 +25,12 @@ void store(QStandardItem* item, const ItemRecord& record, const QPixmap& icon)
 
 } // namespace
 
-QStandardItem* create(const ItemRecord& record, const QPixmap& icon)
+QStandardItem* create(const ItemRecord& record, std::shared_ptr<PictureService> pictures)
 {
-    auto* item = new QStandardItem(record.name);
-    store(item, record, icon);
+    // No text: the icon holds the display slot, and is looked up, not stored.
+    auto* item = new IconItem(std::move(pictures));
+    item->setData(record.icon_path, roles::icon_path_role);
+    storeFields(item, record);
     item->setToolTip(record.name);
     return item;
 }
@@ -50,40 +50,15 @@ ItemRecord recordOf(const QStandardItem* item)
 
 void update(QStandardItem* item, const ItemRecord& record, const QPixmap& icon)
 {
-    store(item, record, icon);
+    item->setData(record.icon_path, roles::icon_path_role);
+    if (item->type() == IconItem::Type)
+        item->setData(QVariant(), roles::icon_role); // follows the icon path again
+    else
+        item->setData(icon, roles::icon_role);
+    storeFields(item, record);
 }
 
-QString resolveRelative(const QString& iconPath, const QString& presetFolder)
-{
-    QString rest = iconPath.mid(1);
-#ifndef Q_OS_WIN
-    // A preset written on Windows stores ".\name.png".
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
-    return presetFolder + rest;
-}
-
-QPixmap iconFor(IconCache& cache, const QString& iconPath, const QString& presetFolder,
-                const QString& unknownImagePath)
-{
-    if (paths::isProgramExtension(paths::extension(iconPath))) {
-        const QPixmap program = cache.programIcon(iconPath);
-        if (!program.isNull())
-            return program;
-        return unknownImagePath.isEmpty() ? QPixmap() : cache.image(unknownImagePath);
-    }
-    QString path = iconPath.startsWith(QLatin1Char('.')) ? resolveRelative(iconPath, presetFolder) : iconPath;
-    // Only a regular file is a picture: a FIFO, a device or a folder shows
-    // as a missing file does.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        path = unknownImagePath;
-    const QPixmap picture = path.isEmpty() ? QPixmap() : cache.image(path);
-    if (picture.isNull())
-        return platformProgramIcon(cache, path, unknownImagePath);
-    return picture;
-}
-
-QPixmap platformProgramIcon(IconCache& cache, const QString& path, const QString& unknownImagePath)
+QPixmap platformProgramIcon(const QString& path, const QString& unknownImagePath)
 {
     // Launchers and programs outside Windows are no images; show their icon.
     if (!filekinds::isPlatformProgram(path))
@@ -91,7 +66,7 @@ QPixmap platformProgramIcon(IconCache& cache, const QString& path, const QString
     const QPixmap program = platformprogramicon::iconOf(path);
     if (!program.isNull())
         return program;
-    return unknownImagePath.isEmpty() ? QPixmap() : cache.image(unknownImagePath);
+    return unknownImagePath.isEmpty() ? QPixmap() : picturefile::load(unknownImagePath);
 }
 
 QStringList languagesFor(const QString& mode)

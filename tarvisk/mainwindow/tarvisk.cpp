@@ -5,7 +5,6 @@
 #include "DroppableListView.h"
 #include "EntryFunction.h"
 #include "FailureReport.h"
-#include "IconCache.h"
 #include "ItemCommands.h"
 #include "ItemFactory.h"
 #include "ItemFilterProxy.h"
@@ -16,6 +15,7 @@
 #include "PaletteKeyboard.h"
 #include "PaletteWindowCommands.h"
 #include "PictureFile.h"
+#include "PictureService.h"
 #include "Paths.h"
 #include "PresetCommands.h"
 #include "PresetFolder.h"
@@ -23,6 +23,7 @@
 #include "RunLog.h"
 #include "RunNotices.h"
 #include "ScriptRunners.h"
+#include "ShownIcons.h"
 #include "StyleSheet.h"
 #include "UiFileLoader.h"
 #include "WindowSettings.h"
@@ -75,7 +76,9 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     itemsProxyModel->setFilterRole(roles::name_role);
     itemsProxyModel->setSourceModel(itemsModel.get());
     itemsSelectionModel = std::make_unique<QItemSelectionModel>(itemsProxyModel.get());
-    m_iconCache = std::make_unique<IconCache>();
+    m_pictures = std::make_shared<PictureService>(PictureService::Sources{
+        [this] { return getPresetPath(); },
+        [this] { return resourcePath(QStringLiteral("unknown-document.png")); }});
     m_notices = std::make_unique<NoticeBoard>();
     m_presetCommands = std::make_unique<PresetCommands>(*this);
     m_itemCommands = std::make_unique<ItemCommands>(*this);
@@ -91,6 +94,8 @@ tarvisk::~tarvisk()
 {
     // Its handlers must not see the widgets going.
     m_keyboard.reset();
+    // Items may outlive the window; their pictures cannot.
+    m_pictures->detach();
     if (ui) {
         ui->removeEventFilter(this);
         // The views must let go of the models and the delegate before they go.
@@ -157,6 +162,7 @@ void tarvisk::initGUI(QWidget* parent)
             [this](const DroppedData& items) { runReported("drop", [&] { itemDropped(items); }); });
     m_delegate = std::make_unique<ItemListDelegate>(list);
     list->setItemDelegate(m_delegate.get());
+    m_shownIcons = std::make_unique<ShownIcons>(*list, m_pictures, m_delegate->THUMB_WIDTH);
     connectWidgets();
 
     displayTypeGroup = new QButtonGroup(ui);
@@ -332,30 +338,12 @@ QString tarvisk::resourceFolder() const
 
 QPixmap tarvisk::programIcon(const QString& path) const
 {
-    return itemfactory::platformProgramIcon(*m_iconCache, path, getImgPath(QStringLiteral("unknown-document")));
+    return itemfactory::platformProgramIcon(path, getImgPath(QStringLiteral("unknown-document")));
 }
 
 QPixmap tarvisk::getIcon(const QString& path)
 {
-    if (m_iconCache->inBatch()) {
-        if (const QPixmap* known = m_iconCache->batchLookup(path))
-            return *known;
-    }
-    const QPixmap icon = itemfactory::iconFor(*m_iconCache, path, getPresetPath(),
-                                              getImgPath(QStringLiteral("unknown-document")));
-    if (m_iconCache->inBatch())
-        m_iconCache->batchRemember(path, icon);
-    return icon;
-}
-
-void tarvisk::beginIconBatch()
-{
-    m_iconCache->beginBatch();
-}
-
-void tarvisk::endIconBatch()
-{
-    m_iconCache->endBatch();
+    return m_pictures->picture(path);
 }
 
 QStandardItem* tarvisk::createItem(const QString& name, const QString& icon_path, const QString& language,
@@ -363,7 +351,7 @@ QStandardItem* tarvisk::createItem(const QString& name, const QString& icon_path
                                    const QString& program_code, const QString& description)
 {
     const ItemRecord record{name, icon_path, description, language, program_type, program_path, program_code};
-    return itemfactory::create(record, getIcon(icon_path));
+    return itemfactory::create(record, m_pictures);
 }
 
 void tarvisk::removeItem(QStandardItem* item)

@@ -25,16 +25,17 @@ namespace tvk {
 
 class Dispatcher;
 class DropIntake;
-class IconCache;
 class ItemCommands;
 class ItemListDelegate;
 class NoticeBar;
 class NoticeBoard;
 class PaletteKeyboard;
+class PictureService;
 class PresetCommands;
 class ProcessRunners;
 class RunLog;
 class ScriptRunners;
+class ShownIcons;
 
 // (success, message) of the preset operations; no caller reads it.
 using PresetResult = std::pair<bool, QString>;
@@ -143,9 +144,8 @@ public:
 
     // The named widgets of `ui`; valid after initGUI.
     const WindowWidgets& widgets() const { return m_widgets; }
-    // Icons of a preset being read are looked up once per distinct path.
-    void beginIconBatch();
-    void endIconBatch();
+    // The pictures of icon paths, shared with the items.
+    PictureService& pictures() const { return *m_pictures; }
     // The record of the runs of batch files and programs.
     RunLog& runLog() { return *m_runLog; }
     // Non-modal notices shown at the bottom of the window.
@@ -162,7 +162,8 @@ private:
 
     std::unique_ptr<ItemListDelegate> m_delegate;
     std::unique_ptr<RunLog> m_runLog;
-    std::unique_ptr<IconCache> m_iconCache;
+    std::shared_ptr<PictureService> m_pictures;
+    std::unique_ptr<ShownIcons> m_shownIcons;
     std::unique_ptr<NoticeBoard> m_notices;
     QPointer<NoticeBar> m_noticeBar;
     std::unique_ptr<PresetCommands> m_presetCommands;

@@ -167,11 +167,9 @@ void PresetCommands::appendItems(const QList<ItemRecord>& records)
 {
     QList<QStandardItem*> rows;
     rows.reserve(records.size());
-    m_window.beginIconBatch();
     for (const ItemRecord& r : records)
         rows.append(m_window.createItem(r.name, r.icon_path, r.language, r.program_type, r.program_path,
                                         r.program_code, r.description));
-    m_window.endIconBatch();
     // One insertion for all rows: views and the filter update once.
     m_window.itemsModel->invisibleRootItem()->appendRows(rows);
 }

@@ -20,14 +20,6 @@ size_t fingerprintOf(const QByteArray& bytes)
 
 } // namespace
 
-FileStamp FileStamp::of(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    return {true, info.lastModified(), info.size()};
-}
-
 PresetVersion PresetVersion::absent()
 {
     PresetVersion version;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "tarvisk_export.h"
 
 #include <QByteArray>
@@ -7,21 +8,6 @@
 #include <QString>
 
 namespace tvk {
-
-// A file's modification time and size as the file system gives them; a
-// missing file has none.
-struct TARVISK_EXPORT FileStamp {
-    bool exists = false;
-    QDateTime modified;
-    qint64 size = -1;
-
-    static FileStamp of(const QString& path);
-    bool operator==(const FileStamp& other) const
-    {
-        return exists == other.exists && modified == other.modified && size == other.size;
-    }
-    bool operator!=(const FileStamp& other) const { return !(*this == other); }
-};
 
 // One version of a preset file: the one this window read or wrote, so that a
 // later look can tell whether someone else has changed or removed the file

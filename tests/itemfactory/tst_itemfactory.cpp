@@ -1,13 +1,16 @@
+#include "DroppableListView.h"
 #include "EntryFunction.h"
 #include "ItemFactory.h"
+#include "PictureService.h"
 #include "TestEnvironment.h"
 #include "roles.h"
 #include "tarvisk.h"
 
-#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListView>
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,9 @@ private Q_SLOTS:
     void relativePathAcceptsEitherSeparator_data();
     void relativePathAcceptsEitherSeparator();
     void itemsSharingAnIconShareOnePicture();
+    void itemReportsItsIconFileAsItIsNow_data();
+    void itemReportsItsIconFileAsItIsNow();
+    void openingAPresetDecodesOnlyWhatIsShown();
     void removeItemKeepsOrderAndMarksModified();
     void getImgPath();
     void languagesPerHostMode_data();
@@ -154,15 +160,84 @@ void TestItemFactory::itemsSharingAnIconShareOnePicture()
     const QPixmap first = w->getIcon(tmp.filePath(QStringLiteral("shared.png")));
     const QPixmap second = w->getIcon(tmp.filePath(QStringLiteral("shared.png")));
     QCOMPARE(first.cacheKey(), second.cacheKey());
-    // A changed file is read again: the same size, a later time.
-    const QString file = tmp.filePath(QStringLiteral("shared.png"));
-    const QDateTime written = QFileInfo(file).lastModified();
-    writeImage(file, Qt::yellow);
-    QFile changed(file);
-    QVERIFY(changed.open(QIODevice::ReadWrite));
-    QVERIFY(changed.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
-    changed.close();
+    // A changed file is read again.
+    writeImage(tmp.filePath(QStringLiteral("shared.png")), Qt::yellow, 9);
     QCOMPARE(w->getIcon(tmp.filePath(QStringLiteral("shared.png"))).toImage().pixelColor(1, 1), QColor(Qt::yellow));
+}
+
+void TestItemFactory::itemReportsItsIconFileAsItIsNow_data()
+{
+    QTest::addColumn<QString>("change"); // "none", "changed" or "removed"
+    QTest::addColumn<QColor>("reported");
+    QTest::newRow("as it was") << QStringLiteral("none") << QColor(Qt::red);
+    QTest::newRow("changed after the item was built") << QStringLiteral("changed") << QColor(Qt::yellow);
+    QTest::newRow("removed") << QStringLiteral("removed") << QColor();
+}
+
+void TestItemFactory::itemReportsItsIconFileAsItIsNow()
+{
+    QFETCH(QString, change);
+    QFETCH(QColor, reported);
+    const QString file = m_shown->presetFolder() + QStringLiteral("/logo.png");
+    writeImage(file, Qt::red, 256);
+    std::unique_ptr<QStandardItem> item(w->createItem(QStringLiteral("n"), QStringLiteral("./logo.png"),
+                                                      QStringLiteral("python"), QStringLiteral("code"), QString(),
+                                                      QString(), QString()));
+    QCOMPARE(item->data(icon_role).value<QPixmap>().toImage().pixelColor(16, 16), QColor(Qt::red));
+    if (change == QLatin1String("changed"))
+        writeImage(file, Qt::yellow, 200);
+    else if (change == QLatin1String("removed"))
+        QVERIFY(QFile::remove(file));
+
+    const QPixmap icon = item->data(icon_role).value<QPixmap>();
+    // Kept at the size the list draws it, not the file's.
+    QCOMPARE(icon.size(), QSize(32, 32) * w->ui->devicePixelRatio());
+    if (reported.isValid()) {
+        QCOMPARE(icon.toImage().pixelColor(16, 16), reported);
+    } else {
+        const QImage unknown = QPixmap(w->getImgPath(QStringLiteral("unknown-document"))).toImage();
+        QCOMPARE(icon.toImage(), unknown);
+    }
+    QCOMPARE(w->getIcon(QStringLiteral("./logo.png")).cacheKey(), icon.cacheKey());
+}
+
+// Building the items of a preset reads no picture file; the list then has
+// those of the rows on screen decoded (and a few ahead), not the others.
+void TestItemFactory::openingAPresetDecodesOnlyWhatIsShown()
+{
+    const int count = 400;
+    QList<tvk::ItemRecord> records;
+    QVERIFY(QDir().mkpath(m_shown->presetFolder() + QStringLiteral("/icons")));
+    for (int i = 0; i < count; ++i) {
+        writeImage(m_shown->presetFolder() + QStringLiteral("/icons/%1.png").arg(i), QColor::fromHsv(i % 360, 255, 200),
+                   16);
+        tvk::ItemRecord r = testenv::record(QStringLiteral("item %1").arg(i));
+        r.icon_path = QStringLiteral("./icons/%1.png").arg(i);
+        records.append(r);
+    }
+    const QString preset = m_shown->presetFolder() + QStringLiteral("/own icons.tvk");
+    testenv::writePreset(preset, records);
+
+    // The sample preset shown at start has its pictures in; start afresh.
+    QTRY_COMPARE_WITH_TIMEOUT(w->pictures().pending(), 0, 5000);
+    w->pictures().forgetPictures();
+    w->openPreset(preset);
+    QCOMPARE(w->itemsModel->rowCount(), count);
+    QCOMPARE(w->pictures().cache().count(), 0);
+    QCOMPARE(w->pictures().pending(), 0);
+
+    QListView* list = w->widgets().itemList;
+    const QRect firstIcon = list->visualRect(list->model()->index(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(list->viewport()->grab().toImage().pixel(firstIcon.topLeft() + QPoint(10, 10)),
+                              QColor::fromHsv(0, 255, 200).rgba(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->pictures().pending(), 0, 5000);
+    const int decoded = w->pictures().cache().count();
+    QVERIFY2(decoded > 0 && decoded < count / 4, qPrintable(QString::number(decoded)));
+    // The rows just below the screen are ready for the next scroll.
+    const int lastShown = list->indexAt(QPoint(10, list->viewport()->height() - 10)).row();
+    QVERIFY(lastShown > 0);
+    QVERIFY(w->pictures().atHand(QStringLiteral("./icons/%1.png").arg(lastShown + 1)));
+    QVERIFY(!w->pictures().atHand(QStringLiteral("./icons/%1.png").arg(count - 1)));
 }
 
 void TestItemFactory::removeItemKeepsOrderAndMarksModified()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tarvisk_export.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace tvk {
+
+// A file's modification time and size as the file system gives them; a
+// missing file has none. Safe on any thread.
+struct TARVISK_EXPORT FileStamp {
+    bool exists = false;
+    QDateTime modified;
+    qint64 size = -1;
+
+    static FileStamp of(const QString& path);
+    bool operator==(const FileStamp& other) const
+    {
+        return exists == other.exists && modified == other.modified && size == other.size;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+} // namespace tvk
