@@ -2,13 +2,13 @@
 
 #include "PythonInterpreter.h"
 
+#include "FailureReport.h"
 #include "PackageFolder.h"
 #include "Paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -83,7 +83,7 @@ void startEmbedded()
         PythonInterpreter::addSitePackages();
         pointExecutableAtPython();
     } catch (const py::error_already_set& error) {
-        std::fprintf(stderr, "tarvisk: setting up Python: %s\n", error.what());
+        writeErrorOutput(QStringLiteral("tarvisk: setting up Python: %1\n").arg(QString::fromUtf8(error.what())));
     }
     // The lock is taken again by each run; this thread's state is kept by
     // Python and found again by PyGILState_Ensure.

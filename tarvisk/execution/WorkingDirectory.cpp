@@ -1,8 +1,9 @@
 #include "WorkingDirectory.h"
 
+#include "FailureReport.h"
+
 #include <QDir>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace tvk {
@@ -21,7 +22,7 @@ WorkingDirectory::~WorkingDirectory()
     // Nothing can be thrown from here; the folder may have been removed
     // while it was left.
     if (!QDir::setCurrent(m_previous))
-        std::fprintf(stderr, "tarvisk: cannot return to the folder \"%s\"\n", m_previous.toLocal8Bit().constData());
+        writeErrorOutput(QStringLiteral("tarvisk: cannot return to the folder \"%1\"\n").arg(m_previous));
 }
 
 } // namespace tvk

@@ -11,6 +11,7 @@
 #include "HostModules.h"
 #include "PackageFolder.h"
 #include "PythonEntry.h"
+#include "PythonErrorOutput.h"
 #include "PythonInterpreter.h"
 #include "PythonWindowObject.h"
 
@@ -52,6 +53,10 @@ PYBIND11_MODULE(_tarvisk, module)
     tvk::PythonInterpreter::addSitePackages();
     tvk::HostDetection::decideOnce(&tvk::HostModules::detect);
     module.attr("_mode") = tvk::_mode;
+    // Inside a host, reports belong in its script console; standalone they
+    // stay on the process's stderr.
+    if (tvk::_mode != QLatin1String("Standalone"))
+        tvk::PythonErrorOutput::install();
 
     tvk::PythonWindowObject::bind(module);
     module.def(

@@ -6,6 +6,7 @@ a Python snippet run in a fresh python3 process (the host mode is decided once
 per process, when _tarvisk is imported); it reports by printing one JSON line.
 """
 
+import contextlib
 import json
 import os
 import subprocess
@@ -16,14 +17,18 @@ import textwrap
 PACKAGE_DIR = os.environ["TARVISK_PACKAGE_DIR"]
 TESTQT_DIR = os.environ["TARVISK_TESTQT_DIR"]
 
-# maya: mel.eval records the text; MQtUtil.mainWindow() hands over a pointer
-# object that converts to the address set by the test, like the real one.
+# maya: mel.eval records the text (and raises, as Maya does for a MEL error,
+# when the test sets `fail`); MQtUtil.mainWindow() hands over a pointer object
+# that converts to the address set by the test, like the real one.
 MAYA = {
     "maya/__init__.py": "",
     "maya/mel.py": """
         calls = []
+        fail = None
         def eval(text):
             calls.append(text)
+            if fail:
+                raise RuntimeError(fail)
     """,
     "maya/OpenMayaUI.py": """
         class _Pointer:
@@ -46,11 +51,16 @@ PYMXS = {
         class _Runtime:
             def __init__(self):
                 self.calls = []
+                self.fail = None
+            def _run(self, call):
+                self.calls.append(call)
+                if self.fail:
+                    raise RuntimeError(self.fail)
             def executeScriptFile(self, path):
-                self.calls.append(["executeScriptFile", path])
+                self._run(["executeScriptFile", path])
                 return True
             def execute(self, text):
-                self.calls.append(["execute", text])
+                self._run(["execute", text])
                 return 7
         runtime = _Runtime()
     """,
@@ -135,8 +145,9 @@ def write_preset(path, items):
         json.dump(records, stream)
 
 
-def run_scenario(code, *fakes, python_path=None, preamble=True):
-    """Runs code in a new python3 with the fakes; returns its JSON report.
+def run_scenario(code, *fakes, python_path=None, preamble=True, with_stderr=False):
+    """Runs code in a new python3 with the fakes; returns its JSON report
+    (with_stderr: the report and what the process wrote on its stderr).
 
     With preamble, the snippet gets `json`, `os`, `sys`, a temporary folder
     `work` and `report(value)`.
@@ -163,4 +174,24 @@ def run_scenario(code, *fakes, python_path=None, preamble=True):
     if result.returncode != 0 or not reports:
         raise AssertionError(f"scenario failed (exit code {result.returncode})\n"
                              f"stdout:\n{result.stdout}\nstderr:\n{result.stderr}")
-    return json.loads(reports[-1])
+    report = json.loads(reports[-1])
+    return (report, result.stderr) if with_stderr else report
+
+
+@contextlib.contextmanager
+def process_stderr():
+    """Collects what is written on file descriptor 2 (the C library's stderr,
+    not Python's sys.stderr) while the block runs; yields a list that holds
+    the text afterwards."""
+    collected = []
+    sys.stderr.flush()
+    saved = os.dup(2)
+    with tempfile.TemporaryFile() as capture:
+        os.dup2(capture.fileno(), 2)
+        try:
+            yield collected
+        finally:
+            os.dup2(saved, 2)
+            os.close(saved)
+            capture.seek(0)
+            collected.append(capture.read().decode("utf-8", "replace"))

@@ -80,6 +80,27 @@ class EntryWithoutHostWindow(unittest.TestCase):
         """)
         self.assertEqual(result, {"outcome": ["SystemExit", 0], "settings": True})
 
+    def test_standalone_reports_stay_on_the_process_stderr(self):
+        # Without a host there is no script console: a failing item is
+        # reported on the process's own stderr, not on Python's sys.stderr.
+        (console, stderr) = run_scenario("""
+            import io, tarvisk_testqt
+            tarvisk_testqt.make_application()
+            import _tarvisk
+            root = os.path.join(work, "presets")
+            os.makedirs(os.path.join(root, "Standalone"))
+            with open(os.path.join(root, "Standalone", "sample.tvk"), "w") as preset:
+                json.dump([{"name": "mel", "icon_path": "", "description": "", "language": "MEL",
+                            "program_type": "code", "program_path": "", "program_code": "ls;"}], preset)
+            _tarvisk.main(root)
+            window = tarvisk_testqt.widgets_named("tarviskWindow")[0]["address"]
+            sys.stderr = io.StringIO()
+            tarvisk_testqt.click_item(window, 0)
+            report(sys.stderr.getvalue())
+        """, with_stderr=True)
+        self.assertEqual(console, "")
+        self.assertIn("tarvisk: running the item failed: ModuleNotFoundError: No module named 'maya'\n", stderr)
+
     def test_preset_root_argument_forms(self):
         cases = [
             ("str", 'os.path.join(work, "root")', "root/Standalone"),

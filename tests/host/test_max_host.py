@@ -2,11 +2,13 @@
 of the main window that qtmax hands over, the host's shortcuts are kept off
 the window, and MaxScript items run through pymxs."""
 
+import contextlib
+import io
 import os
 import tempfile
 import unittest
 
-from hostfakes import PYMXS, QTMAX, SHIBOKEN6, prepare, write_preset
+from hostfakes import PYMXS, QTMAX, SHIBOKEN6, prepare, process_stderr, write_preset
 
 _folder = tempfile.TemporaryDirectory()
 prepare(os.path.join(_folder.name, "modules"), PYMXS, QTMAX, SHIBOKEN6)
@@ -59,6 +61,21 @@ class MaxHost(unittest.TestCase):
         tarvisk_testqt.click_item(self.window["address"], 0)
         tarvisk_testqt.click_item(self.window["address"], 1)
         self.assertEqual(pymxs.runtime.calls, [["executeScriptFile", MS_FILE], ["execute", MS_CODE]])
+
+    def test_maxscript_errors_are_written_to_the_listener(self):
+        # The MAXScript Listener shows Python's sys.stderr; the process's
+        # stderr goes nowhere in 3ds Max.
+        pymxs.runtime.fail = "-- Unknown property: \"radius\""
+        self.addCleanup(setattr, pymxs.runtime, "fail", None)
+        for row in (0, 1):
+            with self.subTest(row=row):
+                console = io.StringIO()
+                with process_stderr() as hidden, contextlib.redirect_stderr(console):
+                    tarvisk_testqt.click_item(self.window["address"], row, unlocked=True)
+                text = console.getvalue()
+                self.assertTrue(text.startswith("tarvisk: running the item failed: Traceback"), text)
+                self.assertTrue(text.endswith('RuntimeError: -- Unknown property: "radius"\n'), text)
+                self.assertNotIn("tarvisk:", hidden[0])
 
 
 if __name__ == "__main__":

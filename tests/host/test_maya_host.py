@@ -1,11 +1,13 @@
 """Inside Maya: the window is a child of Maya's main window, offers MEL and
 Python, and runs MEL items through maya.mel.eval."""
 
+import contextlib
+import io
 import os
 import tempfile
 import unittest
 
-from hostfakes import MAYA, prepare, write_preset
+from hostfakes import MAYA, prepare, process_stderr, write_preset
 
 _folder = tempfile.TemporaryDirectory()
 prepare(os.path.join(_folder.name, "modules"), MAYA)
@@ -32,6 +34,7 @@ write_preset(os.path.join(ROOT, "maya", "sample.tvk"), [
     {"name": "code", "language": "MEL", "program_type": "code", "program_code": MEL_CODE},
     {"name": "file", "language": "MEL", "program_type": "file", "program_path": MEL_FILE},
     {"name": "python", "language": "python", "program_type": "code", "program_code": PYTHON_CODE},
+    {"name": "max", "language": "MaxScript", "program_type": "code", "program_code": "box()"},
 ])
 
 
@@ -59,7 +62,7 @@ class MayaHost(unittest.TestCase):
 
     def test_mel_items_reach_maya_mel_eval(self):
         _, window = self.open()
-        self.assertEqual(tarvisk_testqt.item_names(window["address"]), ["code", "file", "python"])
+        self.assertEqual(tarvisk_testqt.item_names(window["address"]), ["code", "file", "python", "max"])
         tarvisk_testqt.click_item(window["address"], 0)
         tarvisk_testqt.click_item(window["address"], 1)
         self.assertEqual(maya.mel.calls, [MEL_CODE, MEL_SOURCE])
@@ -70,6 +73,27 @@ class MayaHost(unittest.TestCase):
             tarvisk_testqt.click_item(window["address"], row, unlocked=True)
         self.assertEqual(maya.mel.calls, [MEL_CODE, MEL_SOURCE,
                                           "python item ran in __main__"])
+
+    def test_failures_are_written_to_the_script_console(self):
+        # The Script Editor shows Python's sys.stderr; the process's own
+        # stderr goes to the Output Window on Windows, out of sight.
+        _, window = self.open()
+        maya.mel.fail = 'Cannot find procedure "nope".'
+        self.addCleanup(setattr, maya.mel, "fail", None)
+        mel_error = ['mel.py", line', 'RuntimeError: Cannot find procedure "nope".\n']
+        cases = [("MEL code", 0, mel_error), ("MEL file", 1, mel_error),
+                 ("MaxScript in Maya", 3, ["No module named 'pymxs'\n"])]
+        for name, row, expected in cases:
+            with self.subTest(name):
+                console = io.StringIO()
+                with process_stderr() as hidden, contextlib.redirect_stderr(console):
+                    tarvisk_testqt.click_item(window["address"], row, unlocked=True)
+                text = console.getvalue()
+                self.assertTrue(text.startswith("tarvisk: running the item failed: "), text)
+                for part in expected:
+                    self.assertIn(part, text)
+                self.assertTrue(text.endswith(expected[-1]), text)
+                self.assertNotIn("tarvisk:", hidden[0])
 
     def test_second_main_keeps_first_window_usable(self):
         _, first_window = self.open()
