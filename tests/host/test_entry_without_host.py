@@ -119,23 +119,46 @@ class EntryWithoutHostWindow(unittest.TestCase):
                 self.assertTrue(result.endswith(ending), result)
 
     def test_build_error_reaches_caller_and_keeps_new_window_object(self):
-        # No preset root anywhere: the window object cannot be made; the
-        # error reaches the caller as a Python exception.
-        result = run_scenario("""
-            import tarvisk_testqt
-            tarvisk_testqt.make_application()
-            os.environ.pop("TARVISK_PRESET", None)
-            os.environ["HOME"] = os.path.join(work, "nobody")
-            os.environ["USERPROFILE"] = os.path.join(work, "nobody")
-            import _tarvisk
-            try:
-                _tarvisk.main()
-                report("returned")
-            except Exception as error:
-                report([type(error).__name__, repr(_tarvisk._tarviskWndInst)])
-        """)
-        self.assertEqual(result, ["RuntimeError", "None"])
-
+        # An error before the window object exists leaves the earlier one in
+        # _tarviskWndInst; an error while showing it (after it was stored)
+        # keeps the new one. Either way the caller gets the error.
+        cases = [
+            ("no preset root: no window object is made",
+             """os.environ["HOME"] = os.environ["USERPROFILE"] = os.path.join(work, "nobody")
+failing = None""",
+             "earlier"),
+            ("the preset root is a file: the preset folder cannot be made",
+             """failing = os.path.join(work, "a file")
+open(failing, "w").close()""",
+             "new"),
+        ]
+        for name, setup, kept in cases:
+            with self.subTest(name):
+                result = run_scenario(f"""
+                    import textwrap, tarvisk_testqt
+                    tarvisk_testqt.make_application()
+                    os.environ.pop("TARVISK_PRESET", None)
+                    import _tarvisk
+                    _tarvisk.main(os.path.join(work, "good"))
+                    earlier = _tarvisk._tarviskWndInst
+                    exec(textwrap.dedent({setup!r}))
+                    try:
+                        _tarvisk.main(failing)
+                        report("returned")
+                    except Exception as error:
+                        current = _tarvisk._tarviskWndInst
+                        report({{"error": type(error).__name__, "same": current == earlier,
+                                 "released": current.released,
+                                 "preset_path": current.getPresetPath()}})
+                """)
+                self.assertEqual(result["error"], "RuntimeError")
+                self.assertIs(result["released"], False)
+                if kept == "earlier":
+                    self.assertIs(result["same"], True)
+                    self.assertTrue(result["preset_path"].endswith("/good/Standalone"), result)
+                else:
+                    self.assertIs(result["same"], False)
+                    self.assertTrue(result["preset_path"].endswith("/a file/Standalone"), result)
 
 if __name__ == "__main__":
     unittest.main()
