@@ -23,15 +23,27 @@ void releaseWindows()
     WindowKeeper::instance().releaseAll();
 }
 
-} // namespace
-
-tarvisk& openWindow(const std::optional<QString>& tarvisk_preset, QWidget* parent)
+// A new current window object, shown by `show`.
+template <typename Show>
+tarvisk& openWith(const std::optional<QString>& tarvisk_preset, Show&& show)
 {
     auto created = std::make_unique<tarvisk>(tarvisk_preset);
     tarvisk* window = WindowKeeper::instance().adopt(std::move(created));
     _tarviskWndInst = window;
-    window->show(parent);
+    show(*window);
     return *window;
+}
+
+} // namespace
+
+tarvisk& openWindow(const std::optional<QString>& tarvisk_preset, QWidget* parent)
+{
+    return openWith(tarvisk_preset, [parent](tarvisk& window) { window.show(parent); });
+}
+
+tarvisk& openDockedWindow(const std::optional<QString>& tarvisk_preset, QWidget* container)
+{
+    return openWith(tarvisk_preset, [container](tarvisk& window) { window.showDocked(container); });
 }
 
 int main(const std::optional<QString>& tarvisk_preset, int& argc, char** argv)

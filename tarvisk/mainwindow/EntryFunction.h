@@ -33,5 +33,7 @@ TARVISK_EXPORT int main(const std::optional<QString>& tarvisk_preset, int& argc,
 // the WindowKeeper), then shown with `parent`. When showing fails the new
 // object stays in _tarviskWndInst and the error reaches the caller.
 TARVISK_EXPORT tarvisk& openWindow(const std::optional<QString>& tarvisk_preset, QWidget* parent);
+// The same for a palette docked in a host's `container` (tarvisk::showDocked).
+TARVISK_EXPORT tarvisk& openDockedWindow(const std::optional<QString>& tarvisk_preset, QWidget* container);
 
 } // namespace tvk

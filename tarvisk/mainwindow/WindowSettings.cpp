@@ -1,5 +1,6 @@
 #include "WindowSettings.h"
 
+#include "PaletteDock.h"
 #include "Paths.h"
 #include "tarvisk.h"
 
@@ -10,8 +11,13 @@
 namespace tvk {
 
 namespace {
+
 const QString group = QStringLiteral("MainWindow");
-}
+// A docked palette's layout is kept apart from the window's: the host places
+// and sizes the dock, and the floating window keeps its own place.
+const QString dockedGroup = QStringLiteral("DockedWindow");
+
+} // namespace
 
 QString WindowSettings::filePath(const tarvisk& window)
 {
@@ -21,9 +27,14 @@ QString WindowSettings::filePath(const tarvisk& window)
 void WindowSettings::restore(tarvisk& window)
 {
     QSettings settings(filePath(window), QSettings::IniFormat);
-    settings.beginGroup(group);
-    window.ui->restoreState(settings.value(QStringLiteral("state")).toByteArray());
-    window.ui->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    if (PaletteDock::isDocked(*window.ui)) {
+        window.ui->restoreState(settings.value(dockedGroup + QStringLiteral("/state")).toByteArray());
+        settings.beginGroup(group);
+    } else {
+        settings.beginGroup(group);
+        window.ui->restoreState(settings.value(QStringLiteral("state")).toByteArray());
+        window.ui->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    }
 
     QString preset = settings.value(QStringLiteral("preset")).toString();
     if (preset.isEmpty())
@@ -42,9 +53,14 @@ void WindowSettings::save(const tarvisk& window)
     const QString displayMode =
         window.widgets().displayListBtn->isChecked() ? QStringLiteral("List") : QStringLiteral("Icon");
     QSettings settings(filePath(window), QSettings::IniFormat);
-    settings.beginGroup(group);
-    settings.setValue(QStringLiteral("state"), window.ui->saveState());
-    settings.setValue(QStringLiteral("geometry"), window.ui->saveGeometry());
+    if (PaletteDock::isDocked(*window.ui)) {
+        settings.setValue(dockedGroup + QStringLiteral("/state"), window.ui->saveState());
+        settings.beginGroup(group);
+    } else {
+        settings.beginGroup(group);
+        settings.setValue(QStringLiteral("state"), window.ui->saveState());
+        settings.setValue(QStringLiteral("geometry"), window.ui->saveGeometry());
+    }
     settings.setValue(QStringLiteral("preset"), window.widgets().presets->currentText());
     settings.setValue(QStringLiteral("display_mode"), displayMode);
     settings.endGroup();

@@ -14,6 +14,7 @@
 #include "PackageFolder.h"
 #include "PaletteKeyboard.h"
 #include "PaletteWindowCommands.h"
+#include "PaletteDock.h"
 #include "PictureFile.h"
 #include "PictureService.h"
 #include "Paths.h"
@@ -228,6 +229,15 @@ bool tarvisk::eventFilter(QObject* watched, QEvent* event)
 void tarvisk::show(QWidget* parent)
 {
     initGUI(parent);
+    WindowSettings::restore(*this);
+    ui->show();
+    m_keyboard->focusFilter();
+}
+
+void tarvisk::showDocked(QWidget* container)
+{
+    initGUI(container);
+    PaletteDock::embed(*ui, *container);
     WindowSettings::restore(*this);
     ui->show();
     m_keyboard->focusFilter();

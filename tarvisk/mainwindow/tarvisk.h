@@ -56,6 +56,9 @@ public:
 
     // Window state, settings and title.
     void show(QWidget* parent = nullptr);
+    // As show, with the visible window docked in a host's `container`
+    // (PaletteDock) instead of a window of its own.
+    void showDocked(QWidget* container);
     void setModified(bool flg);
 
     // Preset folder and preset list.
