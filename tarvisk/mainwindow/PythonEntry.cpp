@@ -3,6 +3,7 @@
 #include "PythonEntry.h"
 
 #include "EntryFunction.h"
+#include "HostKeyGuard.h"
 #include "HostMainWindow.h"
 #include "tarvisk.h"
 
@@ -89,6 +90,8 @@ bool PythonEntry::main(const std::optional<QString>& tarvisk_preset)
         parent = HostMainWindow::find(_mode);
 
     tarvisk& window = openWindow(tarvisk_preset, parent);
+    if (parent)
+        HostKeyGuard::install(*window.ui);
     if (parent && _mode == QLatin1String("3dsmax"))
         HostMainWindow::disableMaxAccelerators(window.ui);
 
