@@ -5,6 +5,8 @@
 #include "EntryFunction.h"
 #include "HostKeyGuard.h"
 #include "HostMainWindow.h"
+#include "MaxDock.h"
+#include "MayaDock.h"
 #include "tarvisk.h"
 
 #include <QApplication>
@@ -97,6 +99,18 @@ bool PythonEntry::main(const std::optional<QString>& tarvisk_preset)
 
     if (_mode == QLatin1String("Standalone") && ownApplication)
         endProcess(runEventLoop());
+    return true;
+}
+
+bool PythonEntry::dock(const std::optional<QString>& tarvisk_preset)
+{
+    requireWidgets();
+    if (!QApplication::instance() || _mode == QLatin1String("Standalone"))
+        return main(tarvisk_preset);
+    if (_mode == QLatin1String("maya"))
+        MayaDock::dock(tarvisk_preset);
+    else
+        MaxDock::dock(tarvisk_preset);
     return true;
 }
 

@@ -18,6 +18,12 @@ public:
     // shuts down in order).
     static bool main(const std::optional<QString>& tarvisk_preset);
 
+    // dock(tarvisk_preset=None): the palette docked in the host (MayaDock,
+    // MaxDock), where the host remembers its place. Wherever there is no
+    // host window to dock in (standalone, a host without its user
+    // interface) it is main().
+    static bool dock(const std::optional<QString>& tarvisk_preset);
+
 private:
     static void requireWidgets();
     // From the process command line (sys.argv); it lives to the end of the

@@ -9,6 +9,7 @@
 #include "EntryFunction.h"
 #include "HostDetection.h"
 #include "HostModules.h"
+#include "MayaDock.h"
 #include "PackageFolder.h"
 #include "PythonEntry.h"
 #include "PythonErrorOutput.h"
@@ -64,5 +65,17 @@ PYBIND11_MODULE(_tarvisk, module)
         [](const py::object& tarvisk_preset) { return tvk::PythonEntry::main(presetRoot(tarvisk_preset)); },
         py::arg("tarvisk_preset") = py::none(),
         "Opens a new tarvisk window; returns True once it is shown inside a host.");
+    module.def(
+        "dock",
+        [](const py::object& tarvisk_preset) { return tvk::PythonEntry::dock(presetRoot(tarvisk_preset)); },
+        py::arg("tarvisk_preset") = py::none(),
+        "Opens the tarvisk palette docked in Maya or 3ds Max, or shows and raises it when it is open; where the "
+        "host remembers its place. Without a host window it is main().");
+    // Maya's callbacks of the workspace control (its uiScript and closeCommand).
+    module.def(
+        "_restore_dock",
+        [](const py::object& tarvisk_preset) { tvk::MayaDock::restore(presetRoot(tarvisk_preset)); },
+        py::arg("tarvisk_preset") = py::none());
+    module.def("_dock_closed", &tvk::MayaDock::closed);
     module.def("__getattr__", &dynamicAttribute);
 }

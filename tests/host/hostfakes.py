@@ -41,6 +41,82 @@ MAYA = {
             @staticmethod
             def mainWindow():
                 return _Pointer(MQtUtil.address)
+            @staticmethod
+            def findControl(name):
+                import maya.cmds
+                control = maya.cmds.controls.get(name)
+                return _Pointer(control["widget"]) if control else None
+    """,
+    # Workspace controls as the workspaceControl command describes them: made
+    # with create flags (a Python uiScript, run when the control is made and
+    # when the workspace restores it at the next start), found by `exists`,
+    # changed with `edit`; closing runs the closeCommand, then the control is
+    # deleted unless it is retained. The widget is a real one inside a dock
+    # panel of the host main window, found through MQtUtil.findControl.
+    "maya/cmds.py": """
+        import json
+        import tarvisk_testqt
+        from maya import OpenMayaUI
+        calls = []
+        controls = {}
+        workspace = {}
+
+        def _flag(flags, long, short):
+            return flags.get(long, flags.get(short))
+
+        def workspaceControl(name, **flags):
+            calls.append([name, flags])
+            if _flag(flags, "exists", "ex"):
+                return name in controls
+            if name not in controls and (_flag(flags, "edit", "e") or _flag(flags, "query", "q")):
+                raise RuntimeError(f"Object '{name}' not found.")
+            if _flag(flags, "query", "q"):
+                return name in controls
+            if _flag(flags, "edit", "e"):
+                control = controls[name]
+                for key in ("closeCommand", "uiScript", "label"):
+                    if key in flags:
+                        control["flags"][key] = flags[key]
+                        workspace[name] = dict(control["flags"])
+                if _flag(flags, "close", "cl"):
+                    _close(name)
+                return name
+            if name in controls:
+                raise RuntimeError(f"Object's name '{name}' is not unique.")
+            panel, widget = tarvisk_testqt.make_workspace_control(OpenMayaUI.MQtUtil.address, name)
+            controls[name] = {"flags": dict(flags), "panel": panel, "widget": widget}
+            workspace[name] = dict(flags)
+            if flags.get("uiScript"):
+                exec(flags["uiScript"], {})
+            return name
+
+        def _close(name):
+            control = controls[name]
+            if control["flags"].get("closeCommand"):
+                exec(control["flags"]["closeCommand"], {})
+            tarvisk_testqt.close_widget(control["widget"])
+            if not control["flags"].get("retain", True):
+                del controls[name]
+                workspace.pop(name, None)
+                tarvisk_testqt.delete_widget(control["panel"])
+
+        # Test helpers, no Maya commands: Maya ending (its controls go with
+        # their contents, no closeCommand runs; the workspace keeps each
+        # control's label, uiScript and place, and nothing here counts on it
+        # keeping the closeCommand) and starting again from that workspace.
+        def _end_session(path):
+            for control in controls.values():
+                tarvisk_testqt.delete_widget(control["panel"])
+            controls.clear()
+            kept = {name: {key: value for key, value in flags.items() if key != "closeCommand"}
+                    for name, flags in workspace.items()}
+            with open(path, "w") as stream:
+                json.dump(kept, stream)
+
+        def _start_session(path):
+            with open(path) as stream:
+                for name, flags in json.load(stream).items():
+                    workspaceControl(name, **flags)
     """,
 }
 

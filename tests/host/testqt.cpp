@@ -5,11 +5,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "ModalDialogs.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QMainWindow>
+#include <QSettings>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdint>
@@ -148,6 +153,137 @@ void closeWindowsOnceLoopRuns()
 
 } // namespace
 
+// What a host's docking container looks like from Qt: a dock panel of the
+// host main window holding a plain widget with a layout (Maya's workspace
+// control, found by its name).
+py::tuple makeWorkspaceControl(std::uintptr_t host, const std::string& name)
+{
+    auto* window = qobject_cast<QMainWindow*>(widgetAt(host));
+    if (!window)
+        throw std::runtime_error("the host window is no main window");
+    auto* panel = new QDockWidget(window);
+    panel->setObjectName(QString::fromStdString(name) + QStringLiteral("Panel"));
+    auto* control = new QWidget;
+    control->setObjectName(QString::fromStdString(name));
+    new QVBoxLayout(control);
+    panel->setWidget(control);
+    window->addDockWidget(Qt::LeftDockWidgetArea, panel);
+    panel->show();
+    return py::make_tuple(addressOf(panel), addressOf(control));
+}
+
+void deleteWidget(std::uintptr_t address)
+{
+    delete widgetAt(address);
+}
+
+// Whether `child` is `ancestor` or lies inside it, windows included.
+bool isInside(std::uintptr_t child, std::uintptr_t ancestor)
+{
+    for (QObject* object = widgetAt(child); object; object = object->parent())
+        if (addressOf(object) == ancestor)
+            return true;
+    return false;
+}
+
+py::dict describe(std::uintptr_t address)
+{
+    QWidget* widget = widgetAt(address);
+    py::dict entry;
+    entry["window"] = widget->isWindow();
+    entry["hidden"] = widget->isHidden();
+    entry["visible"] = widget->isVisible();
+    entry["title"] = widget->windowTitle().toStdString();
+    entry["parent"] = addressOf(widget->parentWidget());
+    return entry;
+}
+
+// The host main window's dock widgets with the object name.
+std::vector<std::uintptr_t> dockWidgets(std::uintptr_t host, const std::string& objectName)
+{
+    std::vector<std::uintptr_t> found;
+    for (QDockWidget* dock : widgetAt(host)->findChildren<QDockWidget*>(QString::fromStdString(objectName)))
+        found.push_back(addressOf(dock));
+    return found;
+}
+
+QMainWindow* mainWindowAt(std::uintptr_t address)
+{
+    auto* window = qobject_cast<QMainWindow*>(widgetAt(address));
+    if (!window)
+        throw std::runtime_error("no main window at that address");
+    return window;
+}
+
+QDockWidget* dockAt(std::uintptr_t address)
+{
+    auto* dock = qobject_cast<QDockWidget*>(widgetAt(address));
+    if (!dock)
+        throw std::runtime_error("no dock widget at that address");
+    return dock;
+}
+
+int dockArea(std::uintptr_t host, std::uintptr_t dock)
+{
+    return int(mainWindowAt(host)->dockWidgetArea(dockAt(dock)));
+}
+
+void moveDock(std::uintptr_t host, std::uintptr_t dock, int area)
+{
+    mainWindowAt(host)->addDockWidget(Qt::DockWidgetArea(area), dockAt(dock));
+}
+
+py::bytes saveState(std::uintptr_t host)
+{
+    const QByteArray state = mainWindowAt(host)->saveState();
+    return py::bytes(state.constData(), size_t(state.size()));
+}
+
+bool restoreState(std::uintptr_t host, const py::bytes& state)
+{
+    const std::string bytes = state;
+    return mainWindowAt(host)->restoreState(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+// INI settings as texts (byte arrays in hexadecimal).
+py::dict readSettings(const std::string& path)
+{
+    QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
+    py::dict values;
+    for (const QString& key : settings.allKeys()) {
+        const QVariant value = settings.value(key);
+        if (value.typeId() == QMetaType::QByteArray)
+            values[py::str(key.toStdString())] = value.toByteArray().toHex().toStdString();
+        else
+            values[py::str(key.toStdString())] = value.toString().toStdString();
+    }
+    return values;
+}
+
+// Answers the product's modal questions (No) and records them, so that a
+// scenario never waits for a click.
+class AnsweringDialogs : public tvk::ModalDialogs {
+public:
+    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons) override
+    {
+        shown.push_back({"question", title.toStdString(), text.toStdString()});
+        return QMessageBox::No;
+    }
+    void critical(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.push_back({"critical", title.toStdString(), text.toStdString()});
+    }
+    std::vector<std::vector<std::string>> shown;
+};
+
+AnsweringDialogs& answeringDialogs()
+{
+    static auto* dialogs = new AnsweringDialogs;
+    tvk::ModalDialogs::install(dialogs);
+    return *dialogs;
+}
+
 PYBIND11_MODULE(tarvisk_testqt, module)
 {
     module.def("make_application", &makeApplication);
@@ -161,4 +297,16 @@ PYBIND11_MODULE(tarvisk_testqt, module)
     module.def("widget_exists", &widgetExists);
     module.def("flush_deletes", &flushDeletes);
     module.def("close_windows_once_loop_runs", &closeWindowsOnceLoopRuns);
+    module.def("make_workspace_control", &makeWorkspaceControl);
+    module.def("delete_widget", &deleteWidget);
+    module.def("is_inside", &isInside);
+    module.def("describe", &describe);
+    module.def("dock_widgets", &dockWidgets);
+    module.def("dock_area", &dockArea);
+    module.def("move_dock", &moveDock);
+    module.def("save_state", &saveState);
+    module.def("restore_state", &restoreState);
+    module.def("read_settings", &readSettings);
+    module.def("answer_dialogs", [] { answeringDialogs(); });
+    module.def("dialogs_shown", [] { return answeringDialogs().shown; });
 }
