@@ -1,2 +1,0 @@
-+ tarvisk 0.1 C:/Tools/tarvisk
-PYTHONPATH+=C:/Tools/tarvisk
