@@ -3,6 +3,7 @@
 #include "MayaDock.h"
 
 #include "EntryFunction.h"
+#include "FailureReport.h"
 #include "HostKeyGuard.h"
 #include "HostMainWindow.h"
 #include "PaletteDock.h"
@@ -66,6 +67,15 @@ void MayaDock::fill(const std::optional<QString>& tarvisk_preset)
     tarvisk& window = openDockedWindow(tarvisk_preset, container);
     PaletteDock::closeWithContainer(*container);
     HostKeyGuard::install(*window.ui);
+    // The control's tab shows the palette's title, unsaved marker included.
+    QObject::connect(window.ui, &QWidget::windowTitleChanged, container, [](const QString& title) {
+        const py::gil_scoped_acquire lock;
+        try {
+            workspaceControl()(controlName, "edit"_a = true, "label"_a = toPython(title));
+        } catch (const py::error_already_set& error) {
+            reportFailure("labelling the workspace control", error);
+        }
+    });
 }
 
 void MayaDock::dock(const std::optional<QString>& tarvisk_preset)

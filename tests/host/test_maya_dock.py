@@ -66,6 +66,11 @@ class MayaDock(unittest.TestCase):
         self.assertFalse(tarvisk_testqt.describe(palette["address"])["window"])
         self.assertTrue(palette["visible"])
         self.assertEqual(_tarvisk._tarviskWndInst.getPresetPath(), os.path.join(ROOT, "maya"))
+        # The control's tab shows the title, unsaved marker included.
+        _tarvisk._tarviskWndInst.setModified(True)
+        self.assertEqual(maya.cmds.controls[NAME]["flags"]["label"], "tarvisk *")
+        _tarvisk._tarviskWndInst.setModified(False)
+        self.assertEqual(maya.cmds.controls[NAME]["flags"]["label"], "tarvisk")
         # The docked palette runs its items like the floating one.
         tarvisk_testqt.click_item(palette["address"], 0, unlocked=True)
         self.assertEqual(maya.mel.calls, ["polySphere;"])
