@@ -1,5 +1,6 @@
 #include "RecentRunsMenu.h"
 
+#include "FailureReport.h"
 #include "RunLog.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QUrl>
 
-#include <cstdio>
 
 namespace tvk::recentruns {
 
@@ -28,8 +28,7 @@ bool open(const QString& path)
 {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
-    std::fprintf(stderr, "tarvisk: cannot open \"%s\"\n", QDir::toNativeSeparators(path).toLocal8Bit().constData());
-    std::fflush(stderr);
+    writeErrorOutput(QStringLiteral("tarvisk: cannot open \"%1\"\n").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "RunLog.h"
 
+#include "FailureReport.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <exception>
 
 namespace tvk {
@@ -30,8 +31,7 @@ bool makePrivateFolder(const QString& folder)
 
 void writeErrorLine(const QString& text)
 {
-    std::fprintf(stderr, "tarvisk: %s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
+    writeErrorOutput(QStringLiteral("tarvisk: %1\n").arg(text));
 }
 
 } // namespace
