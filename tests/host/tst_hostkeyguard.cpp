@@ -93,7 +93,7 @@ void TestHostKeyGuard::init()
     tvk::HostKeyGuard::install(*m_window->ui);
     tvk::HostKeyGuard::install(*m_window->ui); // a second guard adds nothing
     m_host->show();
-    QApplication::setActiveWindow(m_host.get());
+    m_host->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
 }
 
@@ -217,7 +217,7 @@ void TestHostKeyGuard::floatingPaletteIsGuardedToo()
     tvk::tarvisk floating(m_root.path());
     floating.show(m_host.get());
     tvk::HostKeyGuard::install(*floating.ui);
-    QApplication::setActiveWindow(floating.ui);
+    floating.ui->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(floating.ui));
     QWidget* list = floating.widgets().itemList;
     focus(list);
