@@ -120,12 +120,16 @@ QObject* HostKeyGuard::ownShortcutFor(const QWidget* focus, const QKeyEvent& key
     return nullptr;
 }
 
-void HostKeyGuard::activate(QObject* shortcut)
+void HostKeyGuard::activate(QObject* shortcut, bool autoRepeated)
 {
-    if (auto* action = qobject_cast<QAction*>(shortcut))
-        action->trigger();
-    else if (auto* own = qobject_cast<QShortcut*>(shortcut))
-        Q_EMIT own->activated();
+    // A held key repeats only what is meant to repeat, as Qt's shortcuts do.
+    if (auto* action = qobject_cast<QAction*>(shortcut)) {
+        if (!autoRepeated || action->autoRepeat())
+            action->trigger();
+    } else if (auto* own = qobject_cast<QShortcut*>(shortcut)) {
+        if (!autoRepeated || own->autoRepeat())
+            Q_EMIT own->activated();
+    }
 }
 
 bool HostKeyGuard::eventFilter(QObject* watched, QEvent* event)
@@ -149,7 +153,7 @@ bool HostKeyGuard::eventFilter(QObject* watched, QEvent* event)
         QObject* shortcut = m_pending;
         m_pending = nullptr;
         key->accept();
-        activate(shortcut);
+        activate(shortcut, key->isAutoRepeat());
         return true;
     }
     // A key that nothing in the palette took stops at its edge instead of

@@ -37,7 +37,7 @@ private:
     // The palette's shortcut or action for the key whose context holds for
     // the focus widget; null when there is none.
     QObject* ownShortcutFor(const QWidget* focus, const QKeyEvent& key) const;
-    static void activate(QObject* shortcut);
+    static void activate(QObject* shortcut, bool autoRepeated);
 
     QWidget* m_palette;
     // The palette's own shortcut claimed by the last override, run by the

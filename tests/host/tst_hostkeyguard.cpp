@@ -204,6 +204,12 @@ void TestHostKeyGuard::paletteShortcutsStillWork()
     QCOMPARE(removed.count(), 1);
     QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saved.count(), 2);
+    // Held down, a shortcut that does not repeat runs once.
+    save->setAutoRepeat(false);
+    QTest::keyPress(list, Qt::Key_S, Qt::ControlModifier);
+    QTest::simulateEvent(list, true, Qt::Key_S, Qt::ControlModifier, QString(), true); // the repeat
+    QTest::keyRelease(list, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saved.count(), 3);
 
     QCOMPARE(hostSave.count(), 0);
     QCOMPARE(hostDelete.count(), 0);
