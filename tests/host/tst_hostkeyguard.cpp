@@ -107,7 +107,8 @@ void TestHostKeyGuard::cleanup()
 void TestHostKeyGuard::withoutTheGuardTheHostTakesTheKeys()
 {
     // What the guard is for: an unguarded palette docked in the same host.
-    QSignalSpy moveTool(hostAction(QKeySequence(Qt::Key_W), Qt::WindowShortcut), &QAction::triggered);
+    // (Letters the palette takes itself; a key it leaves alone shows it.)
+    QSignalSpy moveTool(hostAction(QKeySequence(Qt::Key_F7), Qt::WindowShortcut), &QAction::triggered);
     auto* dock = new QDockWidget(m_host.get());
     m_host->addDockWidget(Qt::RightDockWidgetArea, dock);
     QTemporaryDir root;
@@ -115,7 +116,7 @@ void TestHostKeyGuard::withoutTheGuardTheHostTakesTheKeys()
     unguarded.showDocked(dock);
     QWidget* list = unguarded.widgets().itemList;
     focus(list);
-    QTest::keyClick(list, Qt::Key_W);
+    QTest::keyClick(list, Qt::Key_F7);
     QTest::keyClick(list, Qt::Key_F8);
     QCOMPARE(moveTool.count(), 1);
     QCOMPARE(m_host->keysReached, QList<int>{Qt::Key_F8});
@@ -174,41 +175,43 @@ void TestHostKeyGuard::hostHasItsKeysOnceTheFocusLeaves()
 void TestHostKeyGuard::paletteShortcutsStillWork()
 {
     // The host has the same keys; inside the palette, the palette's win.
-    QSignalSpy hostSave(hostAction(QKeySequence(Qt::CTRL | Qt::Key_S), Qt::ApplicationShortcut),
+    // Keys that the palette's own keyboard handling leaves to shortcuts.
+    QSignalSpy hostSave(hostAction(QKeySequence(Qt::CTRL | Qt::Key_K), Qt::ApplicationShortcut),
                         &QAction::triggered);
-    QSignalSpy hostDelete(hostAction(QKeySequence(Qt::Key_Delete), Qt::WindowShortcut), &QAction::triggered);
-    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), m_window->ui);
+    QSignalSpy hostDelete(hostAction(QKeySequence(Qt::Key_Insert), Qt::WindowShortcut), &QAction::triggered);
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_window->ui);
     save->setContext(Qt::WidgetWithChildrenShortcut);
     QSignalSpy saved(save, &QShortcut::activated);
     // Remove only where the list has the focus, as an action on the list.
     auto* remove = new QAction(m_window->ui);
-    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    remove->setShortcut(QKeySequence(Qt::Key_Insert));
     remove->setShortcutContext(Qt::WidgetShortcut);
     m_window->widgets().itemList->addAction(remove);
     QSignalSpy removed(remove, &QAction::triggered);
 
     QLineEdit* filter = m_window->widgets().filter;
     focus(filter);
-    QTest::keyClick(filter, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(filter, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(saved.count(), 1);
     // In the filter, Delete edits the text.
     filter->setText(QStringLiteral("ab"));
     filter->setCursorPosition(0);
     QTest::keyClick(filter, Qt::Key_Delete);
     QCOMPARE(filter->text(), QStringLiteral("b"));
+    QTest::keyClick(filter, Qt::Key_Insert);
     QCOMPARE(removed.count(), 0);
 
     QWidget* list = m_window->widgets().itemList;
     focus(list);
-    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Insert);
     QCOMPARE(removed.count(), 1);
-    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(saved.count(), 2);
     // Held down, a shortcut that does not repeat runs once.
     save->setAutoRepeat(false);
-    QTest::keyPress(list, Qt::Key_S, Qt::ControlModifier);
-    QTest::simulateEvent(list, true, Qt::Key_S, Qt::ControlModifier, QString(), true); // the repeat
-    QTest::keyRelease(list, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyPress(list, Qt::Key_K, Qt::ControlModifier);
+    QTest::simulateEvent(list, true, Qt::Key_K, Qt::ControlModifier, QString(), true); // the repeat
+    QTest::keyRelease(list, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(saved.count(), 3);
 
     QCOMPARE(hostSave.count(), 0);
