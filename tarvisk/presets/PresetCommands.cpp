@@ -229,7 +229,7 @@ std::optional<PresetResult> PresetCommands::actionSaveAs()
     if (!name || name->isEmpty())
         return std::nullopt;
     if (!comesBackAsTyped(*name)) {
-        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\" or \"\\\\\" "
+        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\" or \"\\\" "
                                  "or be made only of dots.")
                       .arg(*name));
         return PresetResult{false, QString()};

@@ -230,6 +230,10 @@ void TestPresetCommands::saveAsRefusesNamesThatWouldNotComeBack()
     QCOMPARE(boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(boxes[0].parent.data(), static_cast<QWidget*>(w->ui.data()));
     QVERIFY(boxes[0].text.contains(name));
+    // The rule as the user types it: one backslash.
+    QVERIFY2(boxes[0].text.endsWith(
+                 QStringLiteral(": a preset name must not hold \"/\" or \"\\\" or be made only of dots.")),
+             qPrintable(boxes[0].text));
     QCOMPARE(everyFile(), filesBefore);
     QCOMPARE(selectorEntries(), entries);
     QCOMPARE(w->preset, preset);
