@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 
@@ -105,11 +106,79 @@ QString iconPath(Dice& dice)
     return QStringLiteral("C:\\Program Files\\Studio\\app_%1.exe").arg(dice.below(10));
 }
 
-tvk::ItemRecord item(Dice& dice, int index)
+QString ownIconFolder(const QString& presetFolder, Icons icons)
+{
+    return iconFolder(presetFolder) + QLatin1Char('/') + QLatin1String(iconsName(icons));
+}
+
+QString ownIconName(int index)
+{
+    return QStringLiteral("item_%1.png").arg(index, 6, 10, QLatin1Char('0'));
+}
+
+// The icon path of item `index`; the dice are thrown the same for every kind
+// of icons, so that the other fields stay the same.
+QString iconPath(Dice& dice, Icons icons, int index)
+{
+    const QString mixed = iconPath(dice);
+    switch (icons) {
+    case Icons::Mixed:
+        return mixed;
+    case Icons::Shared:
+        return QStringLiteral(".\\icons\\tool_%1.png").arg(index % iconCount, 2, 10, QLatin1Char('0'));
+    case Icons::Own32:
+    case Icons::Own256:
+        return QStringLiteral(".\\icons\\%1\\%2").arg(QLatin1String(iconsName(icons)), ownIconName(index));
+    }
+    return mixed;
+}
+
+// A picture of its own for item `index`: a shaded disc on a see-through
+// ground with stripes, and a little grain, as a rendered icon or a screen
+// capture has, so that its file is not trivially small.
+QImage ownPicture(int index, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    const QColor base = QColor::fromHsv((index * 37) % 360, 150 + index % 80, 170 + index % 60);
+    const double centre = (side - 1) / 2.0;
+    const double radius = side * 0.45;
+    const int stripe = qMax(2, side / 8);
+    std::mt19937 grain(static_cast<unsigned>(index));
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const double distance = std::hypot(x - centre, y - centre) / radius;
+            if (distance > 1.0) {
+                line[x] = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            const double shade = (1.0 - 0.35 * y / side) * (((x + y + index) / stripe) % 2 ? 1.0 : 0.85);
+            const int noise = static_cast<int>(grain() % 7) - 3;
+            auto channel = [&](int value) { return qBound(0, static_cast<int>(value * shade) + noise, 255); };
+            const int alpha = distance > 0.96 ? 160 : 255;
+            line[x] = qRgba(channel(base.red()), channel(base.green()), channel(base.blue()), alpha);
+        }
+    }
+    return image;
+}
+
+void writeOwnIcons(const QString& presetFolder, int count, Icons icons)
+{
+    const QString folder = ownIconFolder(presetFolder, icons);
+    QDir().mkpath(folder);
+    const int side = iconSide(icons);
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QLatin1Char('/') + ownIconName(i);
+        if (!QFile::exists(path) && !ownPicture(i, side).save(path))
+            throw std::runtime_error("cannot write " + path.toStdString());
+    }
+}
+
+tvk::ItemRecord item(Dice& dice, int index, Icons icons)
 {
     tvk::ItemRecord r;
     r.name = itemName(dice, index);
-    r.icon_path = iconPath(dice);
+    r.icon_path = iconPath(dice, icons, index);
     r.description = sentence(dice, 6, 14);
     const int kind = dice.below(20);
     const QString dept = dice.pick(departments);
@@ -164,14 +233,30 @@ void appendText(QByteArray& out, const QString& text)
 
 } // namespace
 
-QList<tvk::ItemRecord> records(int count)
+QList<tvk::ItemRecord> records(int count, Icons icons)
 {
     Dice dice(20260101u + static_cast<unsigned>(count));
     QList<tvk::ItemRecord> result;
     result.reserve(count);
     for (int i = 0; i < count; ++i)
-        result.append(item(dice, i));
+        result.append(item(dice, i, icons));
     return result;
+}
+
+int iconSide(Icons icons)
+{
+    return icons == Icons::Own256 ? 256 : 32;
+}
+
+const char* iconsName(Icons icons)
+{
+    switch (icons) {
+    case Icons::Mixed: return "mixed";
+    case Icons::Shared: return "shared";
+    case Icons::Own32: return "own32";
+    case Icons::Own256: return "own256";
+    }
+    return "mixed";
 }
 
 QByteArray presetBytes(const QList<tvk::ItemRecord>& items)
@@ -221,19 +306,23 @@ void writeIcons(const QString& presetFolder)
     }
 }
 
-QString presetPath(const QString& presetFolder, int count)
+QString presetPath(const QString& presetFolder, int count, Icons icons)
 {
-    return QStringLiteral("%1/generated_%2.tvk").arg(presetFolder).arg(count);
+    if (icons == Icons::Mixed)
+        return QStringLiteral("%1/generated_%2.tvk").arg(presetFolder).arg(count);
+    return QStringLiteral("%1/generated_%2_%3.tvk").arg(presetFolder).arg(count).arg(QLatin1String(iconsName(icons)));
 }
 
-QString writePreset(const QString& presetFolder, int count)
+QString writePreset(const QString& presetFolder, int count, Icons icons)
 {
     QDir().mkpath(presetFolder);
-    const QString path = presetPath(presetFolder, count);
+    if (icons == Icons::Own32 || icons == Icons::Own256)
+        writeOwnIcons(presetFolder, count, icons);
+    const QString path = presetPath(presetFolder, count, icons);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + path.toStdString());
-    file.write(presetBytes(records(count)));
+    file.write(presetBytes(records(count, icons)));
     return path;
 }
 

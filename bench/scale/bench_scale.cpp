@@ -1,7 +1,10 @@
 // Scale benchmarks on generated presets of 1,000, 10,000 and 100,000 items:
 // open, save, re-filter on a key press, clear the filter, switch the view
-// mode. Every figure includes the view's relayout and a paint (see settle()).
+// mode, scroll. Every figure includes the view's relayout and a paint (see
+// settle()); an open also waits for the pictures of the shown rows, which
+// are decoded away from the interface thread, and their paint.
 #include "BenchWindow.h"
+#include "PictureService.h"
 #include "PresetFile.h"
 #include "PresetGenerator.h"
 #include "QtJsonPresetReader.h"
@@ -13,12 +16,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include <time.h>
@@ -35,11 +41,20 @@ BenchWindow& bench()
     return *sharedWindow;
 }
 
-double threadCpuSeconds()
+using presetgen::Icons;
+
+// Of every thread of the process: the pictures are decoded on a thread of
+// their own.
+double cpuSeconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Times only `action`; `prepare` runs before it, untimed, on every iteration.
@@ -51,11 +66,11 @@ void timeEach(benchmark::State& state, Prepare prepare, Action action)
     double cpu = 0;
     for (auto _ : state) {
         prepare();
-        const double cpuStart = threadCpuSeconds();
+        const double cpuStart = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         action();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        cpu += threadCpuSeconds() - cpuStart;
+        cpu += cpuSeconds() - cpuStart;
         state.SetIterationTime(spent.count());
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
@@ -108,21 +123,86 @@ QList<tvk::ItemRecord> modelRecords()
 
 // ---- open -------------------------------------------------------------------
 
+// Until the list is painted with the pictures of its shown rows, as the user
+// waits for it; every open starts without decoded pictures, as at start.
+// Returns false when the pictures did not come in.
+bool openShown(const QString& path)
+{
+    bench().window().openPreset(path);
+    bench().settle();
+    return bench().waitForShownPictures();
+}
+
+void closeForOpen()
+{
+    bench().window().closePreset();
+    bench().window().pictures().forgetPictures();
+    bench().settle();
+}
+
+void open(benchmark::State& state, Icons icons)
+{
+    const QString path = bench().presetPath(items(state), icons);
+    setFilter(QString());
+    bool picturesIn = true;
+    timeEach(state, closeForOpen, [&] { picturesIn = openShown(path) && picturesIn; });
+    if (!picturesIn)
+        state.SkipWithError("the shown pictures did not come in");
+    reportShown(state);
+}
+
 void BM_Open(benchmark::State& state)
 {
-    const QString path = bench().presetPath(items(state));
+    open(state, Icons::Mixed);
+}
+
+// The same items with a 32 px picture file of their own each, against the
+// same items sharing 40 pictures, opened in turns so that both see the same
+// state of the machine and of the memory allocator. The time is that of the
+// own pictures; the counters shared_ms and ratio give the reference.
+void BM_OpenOwnIcons(benchmark::State& state)
+{
+    const QString own = bench().presetPath(items(state), Icons::Own32);
+    const QString shared = bench().presetPath(items(state), Icons::Shared);
     setFilter(QString());
-    timeEach(
-        state,
-        [&] {
-            bench().window().closePreset();
-            bench().settle();
-        },
-        [&] {
-            bench().window().openPreset(path);
-            bench().settle();
-        });
+    bool picturesIn = true;
+    double ownMs = 0;
+    double sharedMs = 0;
+    double ownCpu = 0;
+    double sharedCpu = 0;
+    std::int64_t round = 0;
+    // Adds the wall and processor time of one open to `ms` and `cpu`.
+    auto timed = [&](const QString& path, double& ms, double& cpu) {
+        closeForOpen();
+        const double cpuStart = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        picturesIn = openShown(path) && picturesIn;
+        const double spent = millisecondsSince(start);
+        cpu += (cpuSeconds() - cpuStart) * 1e3;
+        ms += spent;
+        return spent;
+    };
+    for (auto _ : state) {
+        // Which goes first alternates.
+        if (round++ % 2 == 0)
+            timed(shared, sharedMs, sharedCpu);
+        state.SetIterationTime(timed(own, ownMs, ownCpu) / 1e3);
+        if (round % 2 == 0)
+            timed(shared, sharedMs, sharedCpu);
+    }
+    if (!picturesIn)
+        state.SkipWithError("the shown pictures did not come in");
+    state.counters["cpu_ms"] = benchmark::Counter(ownCpu, benchmark::Counter::kAvgIterations);
+    state.counters["shared_ms"] = benchmark::Counter(sharedMs, benchmark::Counter::kAvgIterations);
+    state.counters["shared_cpu_ms"] = benchmark::Counter(sharedCpu, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = sharedMs > 0 ? ownMs / sharedMs : 0;
     reportShown(state);
+}
+
+// Every item a 256 px picture file of its own.
+void BM_OpenOwnLargeIcons(benchmark::State& state)
+{
+    open(state, Icons::Own256);
 }
 
 void BM_ReadParse(benchmark::State& state)
@@ -263,6 +343,57 @@ void BM_SwitchToList(benchmark::State& state)
     switchMode(state, false);
 }
 
+// ---- scroll -----------------------------------------------------------------
+
+// One page down through the scroll bar, as a click in its groove: the time
+// until the list is painted again (pictures not yet decoded leave their
+// place empty). Between steps, untimed, the page's pictures come in, as
+// while the user reads it; the counter pictures_ms is the time from the step
+// to the page painted with its pictures.
+void scrollPages(benchmark::State& state, Icons icons)
+{
+    bench().ensureOpen(items(state), icons);
+    QScrollBar& bar = *bench().list().verticalScrollBar();
+    bar.setValue(0);
+    bool picturesIn = bench().waitForShownPictures();
+    double cpu = 0;
+    double worst = 0;
+    double picturesMs = 0;
+    for (auto _ : state) {
+        if (bar.value() >= bar.maximum()) {
+            bar.setValue(0);
+            picturesIn = bench().waitForShownPictures() && picturesIn;
+        }
+        const double cpuStart = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+        bench().settle();
+        const double spent = millisecondsSince(start);
+        cpu += cpuSeconds() - cpuStart;
+        state.SetIterationTime(spent / 1e3);
+        worst = std::max(worst, spent);
+        picturesIn = bench().waitForShownPictures() && picturesIn;
+        picturesMs += millisecondsSince(start);
+    }
+    if (!picturesIn)
+        state.SkipWithError("the shown pictures did not come in");
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["max_ms"] = worst;
+    state.counters["pictures_ms"] = benchmark::Counter(picturesMs, benchmark::Counter::kAvgIterations);
+    bar.setValue(0);
+    bench().settle();
+}
+
+void BM_ScrollPageSharedIcons(benchmark::State& state)
+{
+    scrollPages(state, Icons::Shared);
+}
+
+void BM_ScrollPageOwnIcons(benchmark::State& state)
+{
+    scrollPages(state, Icons::Own32);
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -271,6 +402,8 @@ void sizes(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_OpenOwnIcons)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenOwnLargeIcons)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ReadParse)->Apply(sizes);
 BENCHMARK(BM_ParseStreaming)->Apply(sizes);
 BENCHMARK(BM_ParseQtJson)->Apply(sizes);
@@ -283,6 +416,8 @@ BENCHMARK(BM_FilterWiden)->Apply(sizes);
 BENCHMARK(BM_FilterClear)->Apply(sizes);
 BENCHMARK(BM_SwitchToIcons)->Apply(sizes);
 BENCHMARK(BM_SwitchToList)->Apply(sizes);
+BENCHMARK(BM_ScrollPageSharedIcons)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ScrollPageOwnIcons)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {

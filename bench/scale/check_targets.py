@@ -23,8 +23,31 @@ LIMITS = [
     ("BM_FilterWiden", 100000, 40.0),
     ("BM_FilterClear", 100000, 10.0),
     ("BM_SaveWrite", 100000, 500.0),
+    ("BM_ScrollPageOwnIcons", 100000, 16.0),
 ]
 GROWTH = ("BM_Open", 10000, 100000, 11.0)
+# Open with a picture file of its own per item against the same items sharing
+# 40 pictures, opened in turns by the same benchmark: (benchmark, items, limit).
+OWN_ICONS = [("BM_OpenOwnIcons", 10000, 1.3), ("BM_OpenOwnIcons", 100000, 1.3)]
+
+
+def own_icon_ratios(report, cpu):
+    """{(name, items): (own ms, shared ms)} of the own-icon open benchmarks."""
+    result = {}
+    for run in report["benchmarks"]:
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            continue
+        parts = run["name"].split("/")
+        if "shared_ms" not in run or run.get("error_occurred"):
+            continue
+        if cpu:
+            pair = (run["cpu_ms"], run["shared_cpu_ms"])
+        else:
+            pair = (run["real_time"] * UNIT_MS[run.get("time_unit", "ns")], run["shared_ms"])
+        key = (parts[0], int(parts[1]))
+        if run.get("run_type") == "aggregate" or key not in result:
+            result[key] = pair
+    return result
 
 
 def figures(report, cpu):
@@ -58,27 +81,39 @@ def main():
     if len(args) != 1:
         sys.exit(__doc__)
     with open(args[0], encoding="utf-8") as f:
-        found = figures(json.load(f), cpu)
+        report = json.load(f)
+    found = figures(report, cpu)
+    ratios = own_icon_ratios(report, cpu)
     print("figures:", "processor time of the action (cpu_ms)" if cpu else "wall-clock time")
     missed = 0
     for name, items, limit in LIMITS:
         ms, error = found.get((name, items), (None, "not run"))
         if ms is None:
-            print(f"{name:<18} {items:>6}  {error}")
+            print(f"{name:<21} {items:>6}  {error}")
             missed += 1
             continue
         ok = ms <= limit
         missed += not ok
-        print(f"{name:<18} {items:>6}  {ms:9.2f} ms   target <= {limit:g} ms: {verdict(ok)}")
+        print(f"{name:<21} {items:>6}  {ms:9.2f} ms   target <= {limit:g} ms: {verdict(ok)}")
     name, small, large, limit = GROWTH
     a, b = found.get((name, small), (None,))[0], found.get((name, large), (None,))[0]
     if a and b:
         ok = b / a <= limit
         missed += not ok
-        print(f"{name:<18} growth {small} -> {large}: x{b / a:.1f}   target <= x{limit:g}: {verdict(ok)}")
+        print(f"{name:<21} growth {small} -> {large}: x{b / a:.1f}   target <= x{limit:g}: {verdict(ok)}")
+    for name, items, limit in OWN_ICONS:
+        if (name, items) not in ratios:
+            print(f"{name:<21} {items:>6}  {found.get((name, items), (None, 'not run'))[1]}")
+            missed += 1
+            continue
+        own, shared = ratios[(name, items)]
+        ok = own <= limit * shared
+        missed += not ok
+        print(f"{name:<21} {items:>6}  {own:9.2f} ms against {shared:.2f} ms shared: x{own / shared:.2f}"
+              f"   target <= x{limit:g}: {verdict(ok)}")
     for save in ("BM_SaveWrite", "BM_SaveCommand"):
         errors = [e for (n, _), (_, e) in found.items() if n == save and e]
-        print(f"{save:<18} saved bytes identical to the format: {verdict(not errors)}"
+        print(f"{save:<21} saved bytes identical to the format: {verdict(not errors)}"
               + (f" ({errors[0]})" if errors else ""))
         missed += bool(errors)
     return 1 if missed else 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Scale benchmarks: tvk_bench_scale (Google Benchmark), the peak-memory
-# program, then the targets. Usage:
+# program on shared and on own pictures, then the targets. Usage:
 #   run_scale.sh [GOOGLE BENCHMARK OPTIONS...]    e.g. --benchmark_filter=Filter
 # The JSON report is kept as scale.json in the current folder.
 set -euo pipefail
@@ -8,8 +8,14 @@ bench="@TVK_BENCH_DIR@"
 export QT_QPA_PLATFORM=offscreen
 "$bench/tvk_bench_scale" --benchmark_out=scale.json --benchmark_out_format=json "$@"
 echo
-echo "== peak memory"
-"$bench/tvk_peak_memory" 100000
+echo "== peak memory, 100,000 items, mostly shared pictures"
+"$bench/tvk_peak_memory" 100000 || true
+echo
+echo "== peak memory, 100,000 items with a 32 px picture of their own, scrolled through"
+"$bench/tvk_peak_memory" 100000 --icons own32 --scroll || true
+echo
+echo "== peak memory, 1,000 items with a 256 px picture of their own, scrolled through"
+"$bench/tvk_peak_memory" 1000 --icons own256 --scroll || true
 echo
 echo "== targets"
 python3 "$bench/check_targets.py" scale.json || true
