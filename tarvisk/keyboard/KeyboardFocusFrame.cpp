@@ -11,6 +11,7 @@ namespace tvk {
 
 KeyboardFocusFrame::KeyboardFocusFrame(QAbstractItemView* list, QWidget* filter, ItemListDelegate* delegate)
     : m_list(list)
+    , m_viewport(list->viewport())
     , m_filter(filter)
     , m_delegate(delegate)
 {
@@ -40,9 +41,16 @@ void KeyboardFocusFrame::currentChanged()
     refresh(QApplication::focusWidget());
 }
 
+QAbstractItemView* KeyboardFocusFrame::list() const
+{
+    // qobject_cast asks the object's own type, which a widget being
+    // destroyed no longer has; a static cast would use a dead list.
+    return qobject_cast<QAbstractItemView*>(m_list.data());
+}
+
 bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_list && watched == m_list->viewport()) {
+    if (m_viewport && watched == m_viewport.data()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -63,14 +71,15 @@ bool KeyboardFocusFrame::eventFilter(QObject* watched, QEvent* event)
 // Compared, not asked: a widget that loses the focus may be going away.
 void KeyboardFocusFrame::refresh(const QWidget* focusWidget)
 {
-    if (!m_list || !m_filter || !m_delegate)
+    QAbstractItemView* const view = list();
+    if (!view || !m_filter || !m_delegate)
         return;
-    const bool focused = focusWidget && (focusWidget == m_list.data() || focusWidget == m_filter.data());
-    const QModelIndex framed = m_byKeyboard && focused ? m_list->currentIndex() : QModelIndex();
+    const bool focused = focusWidget && (focusWidget == view || focusWidget == m_filter.data());
+    const QModelIndex framed = m_byKeyboard && focused ? view->currentIndex() : QModelIndex();
     if (m_delegate->_keyboardCurrent == framed)
         return;
     m_delegate->_keyboardCurrent = framed;
-    m_list->viewport()->update();
+    view->viewport()->update();
 }
 
 } // namespace tvk

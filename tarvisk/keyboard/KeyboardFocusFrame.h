@@ -33,8 +33,12 @@ protected:
 private:
     void currentChanged();
     void refresh(const QWidget* focusWidget);
+    // The list while it is one: null once it is going away, when its
+    // viewport and the focus still send their last events.
+    QAbstractItemView* list() const;
 
-    QPointer<QAbstractItemView> m_list;
+    QPointer<QObject> m_list;
+    QPointer<QObject> m_viewport; // compared only, never used
     QPointer<QWidget> m_filter;
     QPointer<ItemListDelegate> m_delegate;
     bool m_byKeyboard = false;
