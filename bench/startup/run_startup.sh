@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the bare Qt window (floor) against tarvisk with the
-# sample preset, offscreen and under Xvfb, runs interleaved. Usage:
+# Start-up benchmark: tarvisk with the sample preset against the fair floor
+# (the same window written by hand: the target's reference), the bare Qt
+# window and the bare window with one line of text, offscreen and under Xvfb,
+# runs interleaved. Usage:
 #   run_startup.sh [RUNS]        (default 40 runs of each program per platform)
-# The ratios come last. Run it on an otherwise idle machine. A last offscreen
-# run measures tarvisk against a second reference, the floor window with one
-# line of text, for what text alone costs; the target is against the floor.
+# The ratios come last. Run it on an otherwise idle machine.
 set -euo pipefail
 runs=${1:-40}
 bench="@TVK_BENCH_DIR@"
 timer="$bench/tvk_startup_timer"
-floor="$bench/tvk_floor_window"
-floor_text="$bench/tvk_floor_text"
 program="@TARVISK_PACKAGE_DIR@/tarvisk"
+references=(--reference "fair=$bench/tvk_fair_floor" --reference "bare=$bench/tvk_floor_window"
+            --reference "text=$bench/tvk_floor_text")
 
 work=$(mktemp -d /tmp/tvk-startup.XXXXXX)
 root="$work/presets"
@@ -26,7 +26,7 @@ unset TARVISK_PRESET
 # The first start seeds the sample presets; the timer's warm-up runs do it.
 
 echo "== offscreen ($runs runs each)"
-offscreen=$(QT_QPA_PLATFORM=offscreen "$timer" --probe plugin --runs "$runs" --floor "$floor" -- "$program" "$root")
+offscreen=$(QT_QPA_PLATFORM=offscreen "$timer" --probe plugin --runs "$runs" "${references[@]}" -- "$program" "$root")
 echo "$offscreen"
 
 # Xvfb picks a free display itself and writes its number once it is ready.
@@ -41,22 +41,20 @@ display=$(cat "$work/display")
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 echo
 echo "== Xvfb $DISPLAY, watched from outside ($runs runs each)"
-damage=$("$timer" --probe damage --runs "$runs" --floor "$floor" -- "$program" "$root")
+damage=$("$timer" --probe damage --runs "$runs" "${references[@]}" -- "$program" "$root")
 echo "$damage"
 echo
 echo "== Xvfb $DISPLAY, plugin probe ($runs runs each)"
-xplugin=$("$timer" --probe plugin --runs "$runs" --floor "$floor" -- "$program" "$root")
+xplugin=$("$timer" --probe plugin --runs "$runs" "${references[@]}" -- "$program" "$root")
 echo "$xplugin"
 
 echo
-echo "== offscreen, against the window with one line of text ($runs runs each)"
-unset DISPLAY
-texted=$(QT_QPA_PLATFORM=offscreen "$timer" --probe plugin --runs "$runs" --floor "$floor_text" -- "$program" "$root")
-echo "$texted"
-
-echo
 echo "== summary"
-echo "offscreen     $(grep '^ratio' <<<"$offscreen")"
-echo "Xvfb damage   $(grep '^ratio' <<<"$damage")"
-echo "Xvfb plugin   $(grep '^ratio' <<<"$xplugin")"
-echo "offscreen, against one line of text (for reference, no target): $(grep '^ratio' <<<"$texted" | sed 's/ *target.*//')"
+for platform in offscreen damage xplugin; do
+  case $platform in
+    offscreen) name="offscreen    " text=$offscreen ;;
+    damage) name="Xvfb damage  " text=$damage ;;
+    xplugin) name="Xvfb plugin  " text=$xplugin ;;
+  esac
+  grep '^ratio' <<<"$text" | sed "s/^/$name/"
+done

@@ -1,7 +1,11 @@
-// Times process start -> first paint of two programs, interleaved run by run:
-//   startup_timer --probe plugin|damage [--runs N] [--warmup N]
-//                 --floor PROGRAM -- PROGRAM [ARGUMENTS...]
-// and prints the medians, then the ratio of the second to the floor.
+// Times process start -> first paint of a program and of reference programs,
+// interleaved run by run:
+//   startup_timer --probe plugin|damage [--runs N] [--warmup N] [--target RATIO]
+//                 --reference LABEL=PROGRAM [--reference LABEL=PROGRAM...]
+//                 -- PROGRAM [ARGUMENTS...]
+// Every reference is started with the program's arguments too. Prints the
+// medians, then the ratio of the program to each reference; the first
+// reference is the target's.
 #ifdef TVK_HAVE_DAMAGE_PROBE
 #include "DamageProbe.h"
 #endif
@@ -22,22 +26,35 @@
 
 namespace {
 
-constexpr double targetRatio = 1.3;
+struct Reference {
+    std::string label;
+    std::string program;
+};
 
 struct Options {
     std::string probe = "plugin";
     std::string pluginDir = TVK_FIRSTPAINT_PLUGIN_DIR;
     int runs = 30;
     int warmup = 3;
-    std::vector<std::string> floor;
+    double targetRatio = 1.05;
+    std::vector<Reference> references;
     std::vector<std::string> program;
 };
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: startup_timer --probe plugin|damage [--runs N] [--warmup N] [--plugin-dir DIR]\n"
-                         "                     --floor PROGRAM -- PROGRAM [ARGUMENTS...]\n");
+    std::fprintf(stderr, "usage: startup_timer --probe plugin|damage [--runs N] [--warmup N] [--target RATIO]\n"
+                         "                     [--plugin-dir DIR] --reference LABEL=PROGRAM [--reference ...]\n"
+                         "                     -- PROGRAM [ARGUMENTS...]\n");
     std::exit(2);
+}
+
+Reference referenceOf(const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        usage();
+    return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
 Options parse(int argc, char** argv)
@@ -57,10 +74,12 @@ Options parse(int argc, char** argv)
             options.runs = std::atoi(value().c_str());
         else if (arg == "--warmup")
             options.warmup = std::atoi(value().c_str());
+        else if (arg == "--target")
+            options.targetRatio = std::atof(value().c_str());
         else if (arg == "--plugin-dir")
             options.pluginDir = value();
-        else if (arg == "--floor")
-            options.floor = {value()};
+        else if (arg == "--reference")
+            options.references.push_back(referenceOf(value()));
         else if (arg == "--")
             break;
         else
@@ -68,7 +87,7 @@ Options parse(int argc, char** argv)
     }
     for (++i; i < argc; ++i)
         options.program.emplace_back(argv[i]);
-    if (options.floor.empty() || options.program.empty() || options.runs < 1)
+    if (options.references.empty() || options.program.empty() || options.runs < 1 || options.targetRatio <= 0)
         usage();
     return options;
 }
@@ -110,6 +129,12 @@ void print(const StartupStats& stats)
                     stats.pythonBeforePaint == 0 ? "met" : "MISSED");
 }
 
+// One program and how it is started.
+struct Contender {
+    std::vector<std::string> command;
+    StartupStats stats;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,28 +142,43 @@ int main(int argc, char** argv)
     const Options options = parse(argc, argv);
     try {
         const std::unique_ptr<PaintProbe> probe = makeProbe(options);
-        StartupStats floor{"floor", {}, {}, {}, 0, 0};
-        StartupStats program{"tarvisk", {}, {}, {}, 0, 0};
-        for (int i = 0; i < options.warmup; ++i) {
-            probe->measure(options.floor);
-            probe->measure(options.program);
+        // The program first: its first start seeds the preset root that the
+        // references may read.
+        std::vector<Contender> contenders;
+        contenders.push_back({options.program, {"tarvisk", {}, {}, {}, 0, 0}});
+        for (const Reference& reference : options.references) {
+            std::vector<std::string> command = options.program;
+            command.front() = reference.program;
+            contenders.push_back({command, {reference.label, {}, {}, {}, 0, 0}});
         }
-        // Alternating which goes first cancels slow drift of the machine.
+        for (int i = 0; i < options.warmup; ++i) {
+            for (const Contender& contender : contenders)
+                probe->measure(contender.command);
+        }
+        // Which goes first turns round by round, which cancels slow drift of
+        // the machine.
+        const std::size_t count = contenders.size();
         for (int i = 0; i < options.runs; ++i) {
-            if (i % 2 == 0) {
-                record(floor, probe->measure(options.floor));
-                record(program, probe->measure(options.program));
-            } else {
-                record(program, probe->measure(options.program));
-                record(floor, probe->measure(options.floor));
+            for (std::size_t k = 0; k < count; ++k) {
+                Contender& contender = contenders[(static_cast<std::size_t>(i) + k) % count];
+                record(contender.stats, probe->measure(contender.command));
             }
         }
         std::printf("probe: %s\n", probe->description().c_str());
-        print(floor);
-        print(program);
-        const double ratio = median(program.firstPaintMs) / median(floor.firstPaintMs);
-        std::printf("ratio tarvisk/floor (first paint, medians): %.2f   target <= %.2f: %s\n", ratio, targetRatio,
-                    ratio <= targetRatio ? "met" : "MISSED");
+        for (const Contender& contender : contenders)
+            print(contender.stats);
+        const double program = median(contenders.front().stats.firstPaintMs);
+        for (std::size_t k = 1; k < count; ++k) {
+            const StartupStats& reference = contenders[k].stats;
+            const double ratio = program / median(reference.firstPaintMs);
+            if (k == 1)
+                std::printf("ratio tarvisk/%s (first paint, medians): %.2f   target <= %.2f: %s\n",
+                            reference.label.c_str(), ratio, options.targetRatio,
+                            ratio <= options.targetRatio ? "met" : "MISSED");
+            else
+                std::printf("ratio tarvisk/%s (first paint, medians): %.2f   (reference, no target)\n",
+                            reference.label.c_str(), ratio);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_timer: %s\n", error.what());
         return 1;
