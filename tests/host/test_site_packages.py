@@ -20,7 +20,9 @@ class SitePackages(unittest.TestCase):
         self._folder = tempfile.TemporaryDirectory()
         self.package = os.path.join(self._folder.name, "package")
         os.mkdir(self.package)
-        for name in ("_tarvisk.so", "resource"):
+        # The module finds the libraries it links beside itself, as installed.
+        libraries = [name for name in os.listdir(PACKAGE_DIR) if name.startswith("lib") and ".so" in name]
+        for name in ["_tarvisk.so", "resource"] + libraries:
             os.symlink(os.path.join(PACKAGE_DIR, name), os.path.join(self.package, name))
         self.site_packages = os.path.join(self.package, "site-packages")
 
