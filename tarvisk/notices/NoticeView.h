@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NoticeBoard.h"
+#include "tarvisk_export.h"
 
 #include <QFrame>
 
@@ -10,7 +11,7 @@ namespace tvk {
 
 // One notice as the window shows it: its text, its details, its action
 // buttons and a close button. A click anywhere else on it takes it away.
-class NoticeView : public QFrame {
+class TARVISK_EXPORT NoticeView : public QFrame {
     Q_OBJECT
 public:
     NoticeView(const PostedNotice& posted, NoticeBoard& board, QWidget* parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ItemRecord.h"
+#include "tarvisk_export.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,7 +16,7 @@ namespace tvk {
 // or null (a repeated member counts with its last value); any other member
 // may hold anything and is skipped (a number beyond a double's range too);
 // strings must be valid UTF-8; nothing but white space follows the array.
-class PresetJsonReader {
+class TARVISK_EXPORT PresetJsonReader {
 public:
     // False when the text breaks a rule; error() then says which.
     bool read(const QByteArray& data);
