@@ -53,10 +53,21 @@ void PictureDecoder::request(const IconRequest& request, Urgency urgency)
         std::deque<Ticket>& stack = urgency == Urgency::Shown ? m_shown : m_ahead;
         stack.push_back({request.iconPath, ticket});
         trim(stack);
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
     }
     m_wake.notify_one();
+}
+
+void PictureDecoder::start()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_stop && !m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
+}
+
+bool PictureDecoder::started() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_thread.joinable();
 }
 
 void PictureDecoder::trim(std::deque<Ticket>& stack)

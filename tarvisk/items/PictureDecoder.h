@@ -31,7 +31,11 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
+    // Queues a request; it is decoded once the thread has started.
     void request(const IconRequest& request, Urgency urgency);
+    // Starts the decoding thread, if it has not started yet.
+    void start();
+    bool started() const;
     std::vector<IconOutcome> takeResults();
     // Requests waiting, under way, or decoded and not yet taken.
     int unfinished() const;

@@ -196,7 +196,7 @@ QPixmap PictureService::pictureToDraw(const QString& iconPath)
         const qint64 now = m_clock.elapsed();
         if (now - known->checkedMs > recheckMs) {
             known->checkedMs = now;
-            m_decoder->request(requestFor(iconPath, true), PictureDecoder::Urgency::Ahead);
+            request(requestFor(iconPath, true), false);
         }
         return *kept;
     }
@@ -226,8 +226,19 @@ void PictureService::queue(const QString& iconPath, bool shown)
 {
     if (m_programPaths.contains(iconPath))
         return;
-    m_decoder->request(requestFor(iconPath, false),
-                       shown ? PictureDecoder::Urgency::Shown : PictureDecoder::Urgency::Ahead);
+    request(requestFor(iconPath, false), shown);
+}
+
+void PictureService::request(const IconRequest& request, bool shown)
+{
+    m_decoder->request(request, shown ? PictureDecoder::Urgency::Shown : PictureDecoder::Urgency::Ahead);
+    if (m_startPosted || m_decoder->started())
+        return;
+    // The decoding thread starts once the event that first asked for a
+    // picture is done: the window's first frame, which draws no picture yet,
+    // is not held up by starting it.
+    m_startPosted = true;
+    QTimer::singleShot(0, this, [this] { m_decoder->start(); });
 }
 
 void PictureService::takeDecoded()

@@ -93,6 +93,8 @@ private:
     QPixmap unknownPicture();
     void remember(const IconOutcome& outcome);
     void queue(const QString& iconPath, bool shown);
+    // To the decoding thread; `shown`: drawn now, else ahead of time.
+    void request(const IconRequest& request, bool shown);
     void takeDecoded();
     void takePrograms();
 
@@ -105,6 +107,7 @@ private:
     QList<IconOutcome> m_programs;
     QSet<QString> m_programPaths;
     std::unique_ptr<PictureDecoder> m_decoder;
+    bool m_startPosted = false;
 };
 
 } // namespace tvk
