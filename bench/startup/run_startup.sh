@@ -5,10 +5,9 @@
 # runs interleaved. Usage:
 #   run_startup.sh [RUNS]        (default 40 runs of each program per platform)
 # The ratios come last. Run it on an otherwise idle machine.
-# The programs run on one processor, TVK_BENCH_CPU (default 0; set it empty
-# to let the system place them): the processors of a virtual machine may run
-# at different speeds, which otherwise splits every program's times in two
-# groups by where it happened to start.
+# Each platform's programs run on one processor, the one that runs a short
+# loop fastest just before (fastest_cpu.py; TVK_BENCH_CPU=N picks one,
+# TVK_BENCH_CPU= lets the system place them).
 set -euo pipefail
 runs=${1:-40}
 bench="@TVK_BENCH_DIR@"
@@ -17,12 +16,16 @@ program="@TARVISK_PACKAGE_DIR@/tarvisk"
 references=(--reference "fair=$bench/tvk_fair_floor" --reference "bare=$bench/tvk_floor_window"
             --reference "text=$bench/tvk_floor_text")
 
-cpu=${TVK_BENCH_CPU-0}
-if [[ -n $cpu ]]; then
-  timer_on=(taskset -c "$cpu" "$timer")
-else
-  timer_on=("$timer")
-fi
+# The timer, on the chosen processor.
+run_timer() {
+  local cpu=${TVK_BENCH_CPU-$(python3 "$bench/fastest_cpu.py")}
+  if [[ -n $cpu ]]; then
+    echo "processor: $cpu (the fastest at a short loop just before)"
+    taskset -c "$cpu" "$timer" "$@"
+  else
+    "$timer" "$@"
+  fi
+}
 
 work=$(mktemp -d /tmp/tvk-startup.XXXXXX)
 root="$work/presets"
@@ -36,8 +39,8 @@ trap cleanup EXIT
 unset TARVISK_PRESET
 # The first start seeds the sample presets; the timer's warm-up runs do it.
 
-echo "== offscreen ($runs runs each${cpu:+, on processor $cpu})"
-offscreen=$(QT_QPA_PLATFORM=offscreen "${timer_on[@]}" --probe plugin --runs "$runs" "${references[@]}" -- "$program" "$root")
+echo "== offscreen ($runs runs each)"
+offscreen=$(QT_QPA_PLATFORM=offscreen run_timer --probe plugin --runs "$runs" "${references[@]}" -- "$program" "$root")
 echo "$offscreen"
 
 # Xvfb picks a free display itself and writes its number once it is ready.
@@ -52,11 +55,11 @@ display=$(cat "$work/display")
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 echo
 echo "== Xvfb $DISPLAY, watched from outside ($runs runs each)"
-damage=$("${timer_on[@]}" --probe damage --runs "$runs" "${references[@]}" -- "$program" "$root")
+damage=$(run_timer --probe damage --runs "$runs" "${references[@]}" -- "$program" "$root")
 echo "$damage"
 echo
 echo "== Xvfb $DISPLAY, plugin probe ($runs runs each)"
-xplugin=$("${timer_on[@]}" --probe plugin --runs "$runs" "${references[@]}" -- "$program" "$root")
+xplugin=$(run_timer --probe plugin --runs "$runs" "${references[@]}" -- "$program" "$root")
 echo "$xplugin"
 
 echo
