@@ -34,10 +34,15 @@ namespace {
 
 const QString resources = QStringLiteral(TVK_RESOURCE_DIR);
 
-// By the format its suffix names: asking every image plugin costs more.
+// As a PNG, without asking the image plugins whether they know the file
+// better: that would load every one of them.
 QPixmap picture(const QString& path)
 {
-    QImageReader reader(path, "png");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, "png");
+    reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
 
