@@ -5,7 +5,10 @@
 //                 -- PROGRAM [ARGUMENTS...]
 // Every reference is started with the program's arguments too. Prints the
 // medians, then the ratio of the program to each reference; the first
-// reference is the target's.
+// reference is the target's. The ratio judged is the median of the ratios of
+// each round (the program's start against the reference's in the same
+// round): a machine whose speed changes now and then moves both starts of a
+// round alike, where it would move the medians of whole runs apart.
 #ifdef TVK_HAVE_DAMAGE_PROBE
 #include "DamageProbe.h"
 #endif
@@ -129,6 +132,15 @@ void print(const StartupStats& stats)
                     stats.pythonBeforePaint == 0 ? "met" : "MISSED");
 }
 
+// The program's time over the reference's, round by round.
+std::vector<double> roundRatios(const std::vector<double>& program, const std::vector<double>& reference)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < program.size() && i < reference.size(); ++i)
+        ratios.push_back(program[i] / reference[i]);
+    return ratios;
+}
+
 // One program and how it is started.
 struct Contender {
     std::vector<std::string> command;
@@ -167,17 +179,18 @@ int main(int argc, char** argv)
         std::printf("probe: %s\n", probe->description().c_str());
         for (const Contender& contender : contenders)
             print(contender.stats);
-        const double program = median(contenders.front().stats.firstPaintMs);
+        const std::vector<double>& program = contenders.front().stats.firstPaintMs;
         for (std::size_t k = 1; k < count; ++k) {
             const StartupStats& reference = contenders[k].stats;
-            const double ratio = program / median(reference.firstPaintMs);
+            const double ofMedians = median(program) / median(reference.firstPaintMs);
+            const double ofRounds = median(roundRatios(program, reference.firstPaintMs));
+            std::printf("ratio tarvisk/%s (first paint): median of rounds %.3f, of medians %.3f", reference.label.c_str(),
+                        ofRounds, ofMedians);
             if (k == 1)
-                std::printf("ratio tarvisk/%s (first paint, medians): %.2f   target <= %.2f: %s\n",
-                            reference.label.c_str(), ratio, options.targetRatio,
-                            ratio <= options.targetRatio ? "met" : "MISSED");
+                std::printf("   target <= %.2f: %s\n", options.targetRatio,
+                            ofRounds <= options.targetRatio ? "met" : "MISSED");
             else
-                std::printf("ratio tarvisk/%s (first paint, medians): %.2f   (reference, no target)\n",
-                            reference.label.c_str(), ratio);
+                std::printf("   (reference, no target)\n");
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_timer: %s\n", error.what());
