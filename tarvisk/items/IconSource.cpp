@@ -4,7 +4,6 @@
 #include "Paths.h"
 #include "PictureFile.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 #include <cmath>
@@ -59,19 +58,6 @@ QImage fitted(QImage image, const DrawnSize& size)
     return image;
 }
 
-namespace {
-
-// Only a regular file (after following links) is a picture: a FIFO, a device
-// or a folder shows as a missing file does, and is never opened.
-FileStamp pictureStamp(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    return FileStamp::of(path);
-}
-
-} // namespace
-
 IconOutcome resolve(const IconRequest& request)
 {
     IconOutcome outcome;
@@ -89,10 +75,12 @@ IconOutcome resolve(const IconRequest& request)
     QString path = request.iconPath.startsWith(QLatin1Char('.'))
                        ? resolveRelative(request.iconPath, request.presetFolder)
                        : request.iconPath;
-    FileStamp stamp = pictureStamp(path);
+    // Only a regular file is a picture: a FIFO, a device or a folder shows
+    // as a missing file does, and is never opened.
+    FileStamp stamp = FileStamp::ofRegularFile(path);
     if (!stamp.exists) {
         path = request.unknownImage;
-        stamp = pictureStamp(path);
+        stamp = FileStamp::ofRegularFile(path);
         if (!stamp.exists)
             return outcome; // no file at all: a null picture
     }

@@ -4,12 +4,27 @@
 
 namespace tvk {
 
+namespace {
+
+FileStamp stampOf(const QFileInfo& info)
+{
+    return {true, info.lastModified(), info.size()};
+}
+
+} // namespace
+
 FileStamp FileStamp::of(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists())
+    return info.exists() ? stampOf(info) : FileStamp{};
+}
+
+FileStamp FileStamp::ofRegularFile(const QString& path)
+{
+    if (path.isEmpty())
         return {};
-    return {true, info.lastModified(), info.size()};
+    const QFileInfo info(path);
+    return info.isFile() ? stampOf(info) : FileStamp{};
 }
 
 } // namespace tvk
