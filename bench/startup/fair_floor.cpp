@@ -6,6 +6,10 @@
 //   tvk_fair_floor [PRESET ROOT]
 // Reads <root>/Standalone/sample.tvk, else the package's sample. Runs until
 // killed; the timer ends it once the first paint has been seen.
+// Built as tvk_shape_floor (TVK_SHAPE_FLOOR) it also pays what the palette's
+// shape costs any implementation of it: the product's libraries and those
+// they need loaded at start (none of their code run), and the filter proxy
+// model between the items and the view.
 #include "FloorItemDelegate.h"
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -142,7 +147,15 @@ int main(int argc, char** argv)
     view->setIconSize(QSize(32, 32));
     auto* model = new QStandardItemModel(view);
     addItems(*model, folder);
+#ifdef TVK_SHAPE_FLOOR
+    auto* proxy = new QSortFilterProxyModel(view);
+    proxy->setDynamicSortFilter(true);
+    proxy->setFilterRole(FloorItemDelegate::NameRole);
+    proxy->setSourceModel(model);
+    view->setModel(proxy);
+#else
     view->setModel(model);
+#endif
     view->setItemDelegate(new FloorItemDelegate(view));
     column->addWidget(view);
     window.setCentralWidget(central);

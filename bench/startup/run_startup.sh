@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up benchmark: tarvisk with the sample preset against the fair floor
-# (the same window written by hand: the target's reference), the bare Qt
-# window and the bare window with one line of text, offscreen and under Xvfb,
-# runs interleaved. Usage:
+# (the same window written by hand: the target's reference), the fair floor
+# with the palette's shape (its libraries loaded, the filter proxy model), the
+# bare Qt window and the bare window with one line of text, offscreen and
+# under Xvfb, runs interleaved. Usage:
 #   run_startup.sh [RUNS]        (default 40 runs of each program per platform)
 # The ratios come last. Run it on an otherwise idle machine.
 # Each platform's programs run on one processor, the one that runs a short
@@ -13,7 +14,8 @@ runs=${1:-40}
 bench="@TVK_BENCH_DIR@"
 timer="$bench/tvk_startup_timer"
 program="@TARVISK_PACKAGE_DIR@/tarvisk"
-references=(--reference "fair=$bench/tvk_fair_floor" --reference "bare=$bench/tvk_floor_window"
+references=(--reference "fair=$bench/tvk_fair_floor" --reference "shape=$bench/tvk_shape_floor"
+            --reference "bare=$bench/tvk_floor_window"
             --reference "text=$bench/tvk_floor_text")
 
 # The timer, on the chosen processor.
