@@ -1,8 +1,7 @@
 #include "RegularFile.h"
 
+#include "PieceReader.h"
 #include "RegularFileStamp.h"
-
-#include <optional>
 
 namespace tvk::regularfile {
 
@@ -14,9 +13,9 @@ constexpr int readTries = 4;
 
 // Reads to the end. `expected` sizes the buffer; one byte more shows
 // without a second allocation that the file has grown.
-bool readToEnd(QFile& file, qint64 expected, QByteArray& content, QString* error)
+bool readToEnd(PieceReader& file, QByteArray& content, QString* error)
 {
-    content.resize(expected + 1);
+    content.resize(file.expectedSize() + 1);
     qint64 got = 0;
     for (;;) {
         if (got == content.size())
@@ -27,9 +26,9 @@ bool readToEnd(QFile& file, qint64 expected, QByteArray& content, QString* error
                 *error = file.errorString();
             return false;
         }
-        if (n == 0)
-            break;
         got += n;
+        if (got < content.size())
+            break;
     }
     content.resize(got);
     return true;
@@ -47,31 +46,41 @@ bool open(QFile& file, const QString& path, QString* error)
     return false;
 }
 
-bool readAll(const QString& path, QByteArray* data, QString* error, QDateTime* modified)
+bool readVersion(const QString& path, const std::function<bool(PieceReader&, QString*)>& pass, QString* error,
+                 QDateTime* modified)
 {
     for (int attempt = 0; attempt < readTries; ++attempt) {
-        QFile file;
-        if (!open(file, path, error))
+        PieceReader file;
+        if (!file.open(path, error))
             return false;
-        const std::optional<Stamp> before = stampOf(file);
-        QByteArray content;
-        if (!before || !readToEnd(file, before->size, content, error)) {
-            if (!before && error)
-                *error = file.errorString();
-            return false;
-        }
-        // A version is whole when nothing touched the file while it was read.
-        const std::optional<Stamp> after = stampOf(file);
-        if (after && *after == *before && content.size() == after->size) {
-            *data = std::move(content);
+        QString reason;
+        const bool readToEnd = pass(file, &reason);
+        // A version is whole when nothing touched the file while it was read;
+        // a pass that stopped early may have been stopped by the change.
+        if (readToEnd ? file.readWhole() : file.unchanged()) {
+            if (!readToEnd) {
+                if (error)
+                    *error = reason;
+                return false;
+            }
             if (modified)
-                *modified = QDateTime::fromMSecsSinceEpoch(after->modified / 1000000);
+                *modified = file.modified();
             return true;
         }
     }
     if (error)
         *error = QStringLiteral("the file kept changing while it was read");
     return false;
+}
+
+bool readAll(const QString& path, QByteArray* data, QString* error, QDateTime* modified)
+{
+    QByteArray content;
+    const auto pass = [&content](PieceReader& file, QString* reason) { return readToEnd(file, content, reason); };
+    if (!readVersion(path, pass, error, modified))
+        return false;
+    *data = std::move(content);
+    return true;
 }
 
 } // namespace tvk::regularfile

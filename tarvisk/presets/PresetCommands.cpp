@@ -156,10 +156,10 @@ void PresetCommands::presetChanged()
 PresetResult PresetCommands::openPreset(const QString& path)
 {
     m_window.closePreset();
-    const presetfile::PresetText text = presetfile::readText(path);
-    appendItems(presetfile::parse(text.bytes, path));
+    const presetfile::PresetContent content = presetfile::readContent(path);
+    appendItems(content.records);
     m_window.preset = path;
-    m_shared->opened(path, PresetVersion::of(text.stamp, text.bytes));
+    m_shared->opened(path, content.version);
     return {true, QString()};
 }
 

@@ -1,5 +1,7 @@
 #include "PresetFile.h"
 
+#include "Fingerprint.h"
+#include "PieceReader.h"
 #include "PresetJsonReader.h"
 #include "RegularFile.h"
 #include "ReplacingFile.h"
@@ -93,9 +95,43 @@ PresetText readText(const QString& path)
     return text;
 }
 
+PresetContent readContent(const QString& path)
+{
+    PresetContent content;
+    Fingerprint fingerprint;
+    qint64 byteCount = 0;
+    bool needsWholeText = false;
+    const auto pass = [&](regularfile::PieceReader& file, QString* error) {
+        fingerprint = Fingerprint();
+        PresetJsonReader reader;
+        const bool read = reader.read(file, &fingerprint);
+        needsWholeText = reader.needsWholeText();
+        if (!read) {
+            *error = reader.error();
+            return false;
+        }
+        content.records = reader.takeRecords();
+        byteCount = file.expectedSize();
+        return true;
+    };
+    QString error;
+    QDateTime modified;
+    if (regularfile::readVersion(path, pass, &error, &modified)) {
+        content.version = PresetVersion::of(FileStamp{true, modified, byteCount}, byteCount, fingerprint.value());
+        return content;
+    }
+    if (!needsWholeText)
+        fail(path, error);
+    // Rare: a number too large for the reader, in a member that is skipped.
+    const PresetText text = readText(path);
+    content.records = parse(text.bytes, path);
+    content.version = PresetVersion::of(text.stamp, text.bytes);
+    return content;
+}
+
 QList<ItemRecord> read(const QString& path)
 {
-    return parse(readText(path).bytes, path);
+    return readContent(path).records;
 }
 
 namespace {

@@ -34,6 +34,14 @@ TARVISK_EXPORT PresetText readText(const QString& path);
 // shape, missing key). Extra members and any white space are accepted.
 TARVISK_EXPORT QList<ItemRecord> read(const QString& path);
 
+// The same with the version of the file that was read. The text is checked
+// as it is read, in pieces: a large preset never sits in memory whole.
+struct PresetContent {
+    QList<ItemRecord> records;
+    PresetVersion version;
+};
+TARVISK_EXPORT PresetContent readContent(const QString& path);
+
 // The same checks on text already read; `origin` names it in messages.
 TARVISK_EXPORT QList<ItemRecord> parse(const QByteArray& data, const QString& origin);
 

@@ -1,5 +1,7 @@
 #include "PresetJsonReader.h"
 
+#include "JsonPieceStream.h"
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -272,20 +274,18 @@ bool PresetJsonReader::read(const QByteArray& data)
     return parse(withNumbersAsZero(data));
 }
 
-bool PresetJsonReader::parse(const QByteArray& data)
+template <typename Stream, typename AtEnd>
+bool PresetJsonReader::parseText(Stream& stream, AtEnd atEnd)
 {
     m_records.clear();
     m_error.clear();
     m_numberTooBig = false;
     Handler handler(m_records);
-    rapidjson::MemoryStream stream(data.constData(), static_cast<std::size_t>(data.size()));
     rapidjson::Reader reader;
     constexpr unsigned flags =
         rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
-    // The reader takes a NUL byte for the end of the text: whatever follows
-    // the array, a NUL included, is text after the document.
-    if (result && stream.Tell() == static_cast<std::size_t>(data.size()))
+    if (result && atEnd())
         return true;
     if (result)
         m_error = QStringLiteral("invalid JSON at offset %1: %2")
@@ -302,6 +302,33 @@ bool PresetJsonReader::parse(const QByteArray& data)
     m_numberTooBig = result.Code() == rapidjson::kParseErrorNumberTooBig;
     m_records.clear();
     return false;
+}
+
+bool PresetJsonReader::parse(const QByteArray& data)
+{
+    rapidjson::MemoryStream stream(data.constData(), static_cast<std::size_t>(data.size()));
+    // The reader takes a NUL byte for the end of the text: whatever follows
+    // the array, a NUL included, is text after the document.
+    return parseText(stream, [&] { return stream.Tell() == static_cast<std::size_t>(data.size()); });
+}
+
+bool PresetJsonReader::read(regularfile::PieceReader& file, Fingerprint* fingerprint)
+{
+    m_records.clear();
+    m_numberTooBig = false;
+    JsonPieceStream stream(file, fingerprint);
+    if (stream.beginsWith(QByteArrayLiteral("\xEF\xBB\xBF"))) {
+        m_error = QStringLiteral("the file begins with a byte-order mark");
+        return false;
+    }
+    const bool whole = parseText(stream, [&] { return stream.atEnd(); });
+    if (stream.failed()) {
+        m_error = stream.errorString();
+        m_numberTooBig = false;
+        m_records.clear();
+        return false;
+    }
+    return whole;
 }
 
 } // namespace tvk

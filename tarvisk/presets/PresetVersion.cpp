@@ -1,21 +1,32 @@
 #include "PresetVersion.h"
 
+#include "Fingerprint.h"
+#include "PieceReader.h"
 #include "RegularFile.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 namespace tvk {
 
 namespace {
 
-// Any fixed non-zero seed: fingerprints are compared within one process
-// only, and a seeded hash takes the processor's fast path.
-constexpr size_t fingerprintSeed = 0x7476'6b31;
-
-size_t fingerprintOf(const QByteArray& bytes)
+// Every byte from the start to the end of `file`, through a fresh hash.
+bool hashToEnd(regularfile::PieceReader& file, Fingerprint& fingerprint, qint64& byteCount, QString* error)
 {
-    return qHashBits(bytes.constData(), size_t(bytes.size()), fingerprintSeed);
+    fingerprint = Fingerprint();
+    byteCount = 0;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(piece.data(), piece.size());
+        if (n < 0) {
+            *error = file.errorString();
+            return false;
+        }
+        fingerprint.add(piece.constData(), n);
+        byteCount += n;
+        if (n < piece.size())
+            return true;
+    }
 }
 
 } // namespace
@@ -29,11 +40,16 @@ PresetVersion PresetVersion::absent()
 
 PresetVersion PresetVersion::of(const FileStamp& stamp, const QByteArray& bytes)
 {
+    return of(stamp, bytes.size(), Fingerprint::of(bytes));
+}
+
+PresetVersion PresetVersion::of(const FileStamp& stamp, qint64 byteCount, size_t fingerprint)
+{
     PresetVersion version;
     version.m_kind = Kind::Present;
     version.m_stamp = stamp;
-    version.m_byteCount = bytes.size();
-    version.m_fingerprint = fingerprintOf(bytes);
+    version.m_byteCount = byteCount;
+    version.m_fingerprint = fingerprint;
     return version;
 }
 
@@ -47,12 +63,17 @@ PresetVersion PresetVersion::onDisk(const QString& path)
         return version;
     };
     // Only a regular file is read, never waiting on a FIFO; the bytes are one
-    // version of the file, with that version's time.
-    QByteArray bytes;
+    // version of the file, with that version's time. They are hashed as they
+    // are read: a large preset never sits in memory whole.
+    Fingerprint fingerprint;
+    qint64 byteCount = 0;
+    const auto pass = [&](regularfile::PieceReader& file, QString* error) {
+        return hashToEnd(file, fingerprint, byteCount, error);
+    };
     QDateTime modified;
-    if (!regularfile::readAll(path, &bytes, nullptr, &modified))
+    if (!regularfile::readVersion(path, pass, nullptr, &modified))
         return QFileInfo::exists(path) ? unreadable() : absent();
-    return of(FileStamp{true, modified, bytes.size()}, bytes);
+    return of(FileStamp{true, modified, byteCount}, byteCount, fingerprint.value());
 }
 
 bool PresetVersion::operator==(const PresetVersion& other) const

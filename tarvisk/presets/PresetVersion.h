@@ -27,6 +27,8 @@ public:
     // The bytes read from (or written to) a file, with the time and size
     // that the file had before they were read.
     static PresetVersion of(const FileStamp& stamp, const QByteArray& bytes);
+    // The same from the bytes' count and Fingerprint, taken as they were read.
+    static PresetVersion of(const FileStamp& stamp, qint64 byteCount, size_t fingerprint);
     // What the file at `path` holds now; an unreadable file is known by its
     // time and size.
     static PresetVersion onDisk(const QString& path);

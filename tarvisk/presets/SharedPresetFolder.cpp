@@ -171,14 +171,13 @@ void SharedPresetFolder::reload()
     if (!m_window.preset || !m_window.ui)
         return;
     const QString path = *m_window.preset;
-    const presetfile::PresetText text = presetfile::readText(path);
-    const QList<ItemRecord> records = presetfile::parse(text.bytes, path);
+    const presetfile::PresetContent content = presetfile::readContent(path);
     DroppableListView& list = *m_window.widgets().itemList;
     const ListPosition position = ListPosition::of(list, *m_window.itemsModel, *m_window.itemsProxyModel);
     m_window.itemsModel->removeRows(0, m_window.itemsModel->rowCount());
-    m_commands.appendItems(records);
+    m_commands.appendItems(content.records);
     m_window.setModified(false);
-    opened(path, PresetVersion::of(text.stamp, text.bytes));
+    opened(path, content.version);
     position.restore(list, *m_window.itemsModel, *m_window.itemsProxyModel);
 }
 
