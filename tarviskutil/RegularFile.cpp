@@ -54,11 +54,11 @@ bool readVersion(const QString& path, const std::function<bool(PieceReader&, QSt
         if (!file.open(path, error))
             return false;
         QString reason;
-        const bool readToEnd = pass(file, &reason);
+        const bool wentToEnd = pass(file, &reason);
         // A version is whole when nothing touched the file while it was read;
         // a pass that stopped early may have been stopped by the change.
-        if (readToEnd ? file.readWhole() : file.unchanged()) {
-            if (!readToEnd) {
+        if (wentToEnd ? file.readWhole() : file.unchanged()) {
+            if (!wentToEnd) {
                 if (error)
                     *error = reason;
                 return false;

@@ -81,20 +81,6 @@ QList<ItemRecord> parse(const QByteArray& data, const QString& origin)
     return reader.takeRecords();
 }
 
-PresetText readText(const QString& path)
-{
-    // Copied, never mapped: another program or machine may rewrite the file
-    // in place while it is read, and a mapped file that shrinks kills the
-    // reader. The copy is one version of the file, or the read fails.
-    PresetText text;
-    QString error;
-    QDateTime modified;
-    if (!regularfile::readAll(path, &text.bytes, &error, &modified))
-        fail(path, error);
-    text.stamp = {true, modified, text.bytes.size()};
-    return text;
-}
-
 PresetContent readContent(const QString& path)
 {
     PresetContent content;
@@ -122,10 +108,14 @@ PresetContent readContent(const QString& path)
     }
     if (!needsWholeText)
         fail(path, error);
-    // Rare: a number too large for the reader, in a member that is skipped.
-    const PresetText text = readText(path);
-    content.records = parse(text.bytes, path);
-    content.version = PresetVersion::of(text.stamp, text.bytes);
+    // Rare: a number too large for the reader, in a member that is skipped,
+    // which only the whole text in memory gets past. Copied, never mapped:
+    // a mapped file rewritten in place that shrinks kills the reader.
+    QByteArray bytes;
+    if (!regularfile::readAll(path, &bytes, &error, &modified))
+        fail(path, error);
+    content.records = parse(bytes, path);
+    content.version = PresetVersion::of(FileStamp{true, modified, bytes.size()}, bytes);
     return content;
 }
 

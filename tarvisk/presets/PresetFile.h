@@ -21,14 +21,6 @@ public:
 // The ".tvk" format: a UTF-8 JSON array of objects with seven text members.
 namespace presetfile {
 
-// The bytes of a preset file, with the file's time and size from before they
-// were read: what a later look compares with. Throws PresetFileError.
-struct PresetText {
-    QByteArray bytes;
-    FileStamp stamp;
-};
-TARVISK_EXPORT PresetText readText(const QString& path);
-
 // Reads and checks a preset file; throws PresetFileError naming the file and
 // what is wrong (unreadable, byte-order mark, invalid UTF-8 or JSON, wrong
 // shape, missing key). Extra members and any white space are accepted.
