@@ -1,6 +1,6 @@
-#include "EntryFunction.h"
 #include "LauncherOptions.h"
-#include "StartupFailure.h"
+#include "app/EntryFunction.h"
+#include "app/StartupFailure.h"
 
 #include <QGuiApplication>
 

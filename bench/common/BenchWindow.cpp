@@ -1,9 +1,9 @@
 #include "BenchWindow.h"
 
 #include "DroppableListView.h"
-#include "PictureService.h"
+#include "items/PictureService.h"
+#include "mainwindow/tarvisk.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 //   tvk_bench_python [RUNS]     parent: runs RUNS samples, prints medians
 //   tvk_bench_python --once     one sample: "RESULT <first ms> <later ms> <python before>"
 #include "BenchWindow.h"
-#include "tarvisk.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QApplication>
 

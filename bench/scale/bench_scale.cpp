@@ -4,11 +4,11 @@
 // settle()); an open also waits for the pictures of the shown rows, which
 // are decoded away from the interface thread, and their paint.
 #include "BenchWindow.h"
-#include "PictureService.h"
-#include "PresetFile.h"
 #include "PresetGenerator.h"
 #include "QtJsonPresetReader.h"
-#include "tarvisk.h"
+#include "items/PictureService.h"
+#include "mainwindow/tarvisk.h"
+#include "presets/PresetFile.h"
 #include "roles.h"
 
 #include <QAbstractButton>

@@ -5,10 +5,10 @@
 //                   [--target MB]
 // The target is 64 MB for 256 px pictures of their own, else 320 MB.
 #include "BenchWindow.h"
-#include "PictureService.h"
 #include "PresetGenerator.h"
+#include "items/PictureService.h"
+#include "mainwindow/tarvisk.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QAbstractButton>
 #include <QApplication>

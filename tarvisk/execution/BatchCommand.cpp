@@ -1,4 +1,4 @@
-#include "BatchCommand.h"
+#include "execution/BatchCommand.h"
 
 #include <QDir>
 #include <QFile>

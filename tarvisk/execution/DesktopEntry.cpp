@@ -1,4 +1,4 @@
-#include "DesktopEntry.h"
+#include "execution/DesktopEntry.h"
 
 #include <QFile>
 

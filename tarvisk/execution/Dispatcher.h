@@ -6,16 +6,21 @@
 
 namespace tvk {
 
-class tarvisk;
+class PaletteContext;
+class RunLog;
+class RunnerTable;
 
 // Runs a clicked item: looks up the runner of its language and program type.
 class TARVISK_EXPORT Dispatcher {
 public:
-    explicit Dispatcher(tarvisk& window);
+    Dispatcher(PaletteContext& context, RunLog& runs, const RunnerTable& runners);
+    // `index` is a row of the list's filtered view.
     void itemClicked(const QModelIndex& index);
 
 private:
-    tarvisk& m_window;
+    PaletteContext& m_context;
+    RunLog& m_runs;
+    const RunnerTable& m_runners;
 };
 
 } // namespace tvk

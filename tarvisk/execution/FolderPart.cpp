@@ -1,4 +1,4 @@
-#include "FolderPart.h"
+#include "execution/FolderPart.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "LogTail.h"
+#include "execution/LogTail.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "MelCommand.h"
+#include "execution/MelCommand.h"
 
 namespace tvk::melcommand {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessWatch.h"
+#include "execution/ProcessWatch.h"
 #include "tarvisk_export.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
-#include "ProcessLauncher.h"
+#include "execution/ProcessLauncher.h"
 
-#include "BatchCommand.h"
-#include "DesktopEntry.h"
-#include "PackageFolder.h"
 #include "Paths.h"
+#include "common/PackageFolder.h"
+#include "execution/BatchCommand.h"
+#include "execution/DesktopEntry.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ProcessLauncher.h"
+#include "execution/ProcessLauncher.h"
 
 #include <QDir>
 

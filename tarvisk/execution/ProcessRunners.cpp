@@ -1,10 +1,11 @@
-#include "ProcessRunners.h"
+#include "execution/ProcessRunners.h"
 
-#include "FolderPart.h"
 #include "Paths.h"
-#include "ProcessLauncher.h"
-#include "RunLog.h"
-#include "TemporaryScript.h"
+#include "execution/FolderPart.h"
+#include "execution/ProcessLauncher.h"
+#include "execution/RunLog.h"
+#include "execution/RunnerTable.h"
+#include "execution/TemporaryScript.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,14 @@ ProcessRunners::ProcessRunners(RunLog& runs)
 {
 }
 
-bool ProcessRunners::_call_BATFile(const QString& path)
+void ProcessRunners::addTo(RunnerTable& table)
+{
+    table.add(QStringLiteral("bat_file"), [this](const QString& path) { return runBatchFile(path); });
+    table.add(QStringLiteral("bat_code"), [this](const QString& code) { return runBatchCode(code); });
+    table.add(QStringLiteral("exe_file"), [this](const QString& path) { return runProgram(path); });
+}
+
+bool ProcessRunners::runBatchFile(const QString& path)
 {
     m_runs.record(fileNameOf(path), [&](processlauncher::RunChannel& run) {
         const QString folder = folderpart::existing(path);
@@ -43,7 +51,7 @@ bool ProcessRunners::_call_BATFile(const QString& path)
     return true;
 }
 
-bool ProcessRunners::_call_BATCode(const QString& code)
+bool ProcessRunners::runBatchCode(const QString& code)
 {
     m_runs.record(QStringLiteral("batch code"), [&](processlauncher::RunChannel& run) {
         const QString script = temporaryscript::create(code);
@@ -57,7 +65,7 @@ bool ProcessRunners::_call_BATCode(const QString& code)
     return true;
 }
 
-bool ProcessRunners::_call_EXEFile(const QString& path)
+bool ProcessRunners::runProgram(const QString& path)
 {
     m_runs.record(fileNameOf(path), [&](processlauncher::RunChannel& run) {
         const QString folder = folderpart::existing(path);

@@ -7,15 +7,19 @@
 namespace tvk {
 
 class RunLog;
+class RunnerTable;
 
 // Starts batch files, batch code and programs as separate processes, each
 // run recorded in the run log.
 class TARVISK_EXPORT ProcessRunners {
 public:
     explicit ProcessRunners(RunLog& runs);
-    bool _call_BATFile(const QString& path);
-    bool _call_BATCode(const QString& code);
-    bool _call_EXEFile(const QString& path);
+    // Adds "bat_file", "bat_code" and "exe_file".
+    void addTo(RunnerTable& table);
+
+    bool runBatchFile(const QString& path);
+    bool runBatchCode(const QString& code);
+    bool runProgram(const QString& path);
 
 private:
     RunLog& m_runs;

@@ -1,4 +1,4 @@
-#include "ProcessWatch.h"
+#include "execution/ProcessWatch.h"
 
 namespace tvk {
 

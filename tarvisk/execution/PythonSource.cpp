@@ -1,4 +1,4 @@
-#include "PythonSource.h"
+#include "execution/PythonSource.h"
 
 #include "Paths.h"
 

@@ -1,7 +1,7 @@
-#include "RecentRunsMenu.h"
+#include "execution/RecentRunsMenu.h"
 
-#include "FailureReport.h"
-#include "RunLog.h"
+#include "common/FailureReport.h"
+#include "execution/RunLog.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunRecord.h"
+#include "execution/RunRecord.h"
 #include "tarvisk_export.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "RunLog.h"
+#include "execution/RunLog.h"
 
-#include "FailureReport.h"
+#include "common/FailureReport.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProcessLauncher.h"
-#include "RunRecord.h"
+#include "execution/ProcessLauncher.h"
+#include "execution/RunRecord.h"
 #include "tarvisk_export.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
-#include "RunNotices.h"
+#include "execution/RunNotices.h"
 
-#include "LogTail.h"
-#include "NoticeBoard.h"
-#include "RecentRunsMenu.h"
-#include "RunLog.h"
+#include "execution/LogTail.h"
+#include "execution/RecentRunsMenu.h"
+#include "execution/RunLog.h"
+#include "notices/NoticeBoard.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Notice.h"
-#include "RunRecord.h"
+#include "execution/RunRecord.h"
+#include "notices/Notice.h"
 #include "tarvisk_export.h"
 
 namespace tvk {

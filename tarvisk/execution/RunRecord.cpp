@@ -1,6 +1,6 @@
-#include "RunRecord.h"
+#include "execution/RunRecord.h"
 
-#include "ProcessLauncher.h"
+#include "execution/ProcessLauncher.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "ScriptEngine.h"
+#include "execution/ScriptEngine.h"
 
-#include "ScriptModule.h"
+#include "execution/ScriptModule.h"
 
 #include <stdexcept>
 #include <string>

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-namespace tvk {
+class QWidget;
 
-class tarvisk;
+namespace tvk {
 
 // Runs Python in the process's interpreter, MEL and MaxScript through the
 // host. The engine lives in the main module `_tarvisk`, beside the
@@ -26,9 +26,9 @@ public:
     // Called once by the main module as it loads.
     static void install(ScriptEngine& engine);
 
-    // A failed Python item shows its "Error" box over `window`'s ui.
-    virtual bool runPythonCode(tarvisk& window, const QString& code, const std::optional<QString>& path) = 0;
-    virtual bool runPythonFile(tarvisk& window, const QString& path) = 0;
+    // A failed Python item shows its "Error" box over `dialogParent`.
+    virtual bool runPythonCode(QWidget* dialogParent, const QString& code, const std::optional<QString>& path) = 0;
+    virtual bool runPythonFile(QWidget* dialogParent, const QString& path) = 0;
     virtual bool runMaxScriptFile(const QString& path) = 0;
     virtual bool runMaxScriptCode(const QString& code) = 0;
     virtual bool runMELFile(const QString& path) = 0;

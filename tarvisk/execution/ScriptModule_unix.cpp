@@ -1,7 +1,7 @@
-#include "ScriptModule.h"
+#include "execution/ScriptModule.h"
 
-#include "PackageFolder.h"
 #include "Paths.h"
+#include "common/PackageFolder.h"
 
 #include <QFile>
 

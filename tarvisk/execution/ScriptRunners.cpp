@@ -1,40 +1,52 @@
-#include "ScriptRunners.h"
+#include "execution/ScriptRunners.h"
 
-#include "ScriptEngine.h"
+#include "context/PaletteContext.h"
+#include "execution/RunnerTable.h"
+#include "execution/ScriptEngine.h"
 
 namespace tvk {
 
-ScriptRunners::ScriptRunners(tarvisk& window)
-    : m_window(window)
+ScriptRunners::ScriptRunners(PaletteContext& context)
+    : m_context(context)
 {
 }
 
-bool ScriptRunners::_call_PythonCode(const QString& code, const std::optional<QString>& path)
+void ScriptRunners::addTo(RunnerTable& table)
 {
-    return ScriptEngine::instance().runPythonCode(m_window, code, path);
+    table.add(QStringLiteral("python_code"), [this](const QString& code) { return runPythonCode(code, std::nullopt); });
+    table.add(QStringLiteral("python_file"), [this](const QString& path) { return runPythonFile(path); });
+    table.add(QStringLiteral("MaxScript_code"), [this](const QString& code) { return runMaxScriptCode(code); });
+    table.add(QStringLiteral("MaxScript_file"), [this](const QString& path) { return runMaxScriptFile(path); });
+    table.add(QStringLiteral("MEL_code"), [this](const QString& code) { return runMELCode(code); });
+    table.add(QStringLiteral("MEL_file"), [this](const QString& path) { return runMELFile(path); });
 }
 
-bool ScriptRunners::_call_PythonFile(const QString& path)
+bool ScriptRunners::runPythonCode(const QString& code, const std::optional<QString>& path)
 {
-    return ScriptEngine::instance().runPythonFile(m_window, path);
+    return ScriptEngine::instance().runPythonCode(m_context.dialogParent(), code, path);
 }
 
-bool ScriptRunners::_call_MaxScriptFile(const QString& path)
+bool ScriptRunners::runPythonFile(const QString& path)
+{
+    return ScriptEngine::instance().runPythonFile(m_context.dialogParent(), path);
+}
+
+bool ScriptRunners::runMaxScriptFile(const QString& path)
 {
     return ScriptEngine::instance().runMaxScriptFile(path);
 }
 
-bool ScriptRunners::_call_MaxScriptCode(const QString& code)
+bool ScriptRunners::runMaxScriptCode(const QString& code)
 {
     return ScriptEngine::instance().runMaxScriptCode(code);
 }
 
-bool ScriptRunners::_call_MELFile(const QString& path)
+bool ScriptRunners::runMELFile(const QString& path)
 {
     return ScriptEngine::instance().runMELFile(path);
 }
 
-bool ScriptRunners::_call_MELCode(const QString& code)
+bool ScriptRunners::runMELCode(const QString& code)
 {
     return ScriptEngine::instance().runMELCode(code);
 }

@@ -8,22 +8,27 @@
 
 namespace tvk {
 
-class tarvisk;
+class PaletteContext;
+class RunnerTable;
 
-// The window's script items: handed to the script engine, which is loaded
-// with the first of them.
+// The palette's script items: handed to the script engine, which is loaded
+// with the first of them. A failed Python item shows its box over the
+// palette's window.
 class TARVISK_EXPORT ScriptRunners {
 public:
-    explicit ScriptRunners(tarvisk& window);
-    bool _call_PythonCode(const QString& code, const std::optional<QString>& path);
-    bool _call_PythonFile(const QString& path);
-    bool _call_MaxScriptFile(const QString& path);
-    bool _call_MaxScriptCode(const QString& code);
-    bool _call_MELFile(const QString& path);
-    bool _call_MELCode(const QString& code);
+    explicit ScriptRunners(PaletteContext& context);
+    // Adds the "python", "MaxScript" and "MEL" kinds, files and code.
+    void addTo(RunnerTable& table);
+
+    bool runPythonCode(const QString& code, const std::optional<QString>& path);
+    bool runPythonFile(const QString& path);
+    bool runMaxScriptFile(const QString& path);
+    bool runMaxScriptCode(const QString& code);
+    bool runMELFile(const QString& path);
+    bool runMELCode(const QString& code);
 
 private:
-    tarvisk& m_window;
+    PaletteContext& m_context;
 };
 
 } // namespace tvk

@@ -1,6 +1,6 @@
-#include "TemporaryScript.h"
+#include "execution/TemporaryScript.h"
 
-#include "ProcessLauncher.h"
+#include "execution/ProcessLauncher.h"
 
 #include <QDir>
 #include <QRegularExpression>

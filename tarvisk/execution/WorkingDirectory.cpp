@@ -1,6 +1,6 @@
-#include "WorkingDirectory.h"
+#include "execution/WorkingDirectory.h"
 
-#include "FailureReport.h"
+#include "common/FailureReport.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "FileKinds.h"
+#include "items/FileKinds.h"
 
 #include "Paths.h"
 

@@ -1,4 +1,4 @@
-#include "FilterTextCache.h"
+#include "items/FilterTextCache.h"
 
 #include <QAbstractItemModel>
 

@@ -1,4 +1,4 @@
-#include "IconCache.h"
+#include "items/IconCache.h"
 
 namespace tvk {
 

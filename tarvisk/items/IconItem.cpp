@@ -1,6 +1,6 @@
-#include "IconItem.h"
+#include "items/IconItem.h"
 
-#include "PictureService.h"
+#include "items/PictureService.h"
 #include "roles.h"
 
 #include <QPixmap>

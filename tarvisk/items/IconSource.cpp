@@ -1,8 +1,8 @@
-#include "IconSource.h"
+#include "items/IconSource.h"
 
-#include "FileKinds.h"
 #include "Paths.h"
 #include "PictureFile.h"
+#include "items/FileKinds.h"
 
 #include <QPainter>
 

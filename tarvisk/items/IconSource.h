@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileStamp.h"
+#include "common/FileStamp.h"
 #include "tarvisk_export.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "ItemFactory.h"
+#include "items/ItemFactory.h"
 
-#include "FileKinds.h"
-#include "IconItem.h"
 #include "PictureFile.h"
-#include "PlatformProgramIcon.h"
+#include "items/FileKinds.h"
+#include "items/IconItem.h"
+#include "items/PlatformProgramIcon.h"
 #include "roles.h"
 
 #include <QStandardItem>

@@ -1,4 +1,4 @@
-#include "ItemFilterProxy.h"
+#include "items/ItemFilterProxy.h"
 
 #include "roles.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FilterTextCache.h"
-#include "NameMatcher.h"
+#include "items/FilterTextCache.h"
+#include "items/NameMatcher.h"
 #include "tarvisk_export.h"
 
 #include <QRegularExpression>

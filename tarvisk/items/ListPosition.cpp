@@ -1,4 +1,4 @@
-#include "ListPosition.h"
+#include "items/ListPosition.h"
 
 #include "roles.h"
 

@@ -1,4 +1,4 @@
-#include "NameMatcher.h"
+#include "items/NameMatcher.h"
 
 namespace tvk {
 

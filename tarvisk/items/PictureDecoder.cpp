@@ -1,4 +1,4 @@
-#include "PictureDecoder.h"
+#include "items/PictureDecoder.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IconSource.h"
+#include "items/IconSource.h"
 
 #include <QHash>
 #include <QString>

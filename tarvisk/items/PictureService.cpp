@@ -1,7 +1,7 @@
-#include "PictureService.h"
+#include "items/PictureService.h"
 
-#include "PictureDecoder.h"
-#include "PlatformProgramIcon.h"
+#include "items/PictureDecoder.h"
+#include "items/PlatformProgramIcon.h"
 #include "tarviskutil.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IconCache.h"
-#include "IconSource.h"
+#include "items/IconCache.h"
+#include "items/IconSource.h"
 #include "tarvisk_export.h"
 
 #include <QCache>

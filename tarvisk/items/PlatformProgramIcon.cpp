@@ -1,4 +1,4 @@
-#include "PlatformProgramIcon.h"
+#include "items/PlatformProgramIcon.h"
 
 #include "Paths.h"
 #include "PictureFile.h"

@@ -1,7 +1,7 @@
-#include "ShownIcons.h"
+#include "items/ShownIcons.h"
 
-#include "IconSource.h"
-#include "PictureService.h"
+#include "items/IconSource.h"
+#include "items/PictureService.h"
 #include "roles.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "KeyboardFocusFrame.h"
+#include "keyboard/KeyboardFocusFrame.h"
 
 #include "ItemListDelegate.h"
 

@@ -1,8 +1,8 @@
-#include "PaletteKeyboard.h"
+#include "keyboard/PaletteKeyboard.h"
 
 #include "DroppableListView.h"
-#include "KeyboardFocusFrame.h"
-#include "PaletteCommands.h"
+#include "keyboard/KeyboardFocusFrame.h"
+#include "keyboard/PaletteCommands.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

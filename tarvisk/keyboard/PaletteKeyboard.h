@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PaletteKeys.h"
-#include "WindowWidgets.h"
+#include "common/WindowWidgets.h"
+#include "keyboard/PaletteKeys.h"
 #include "tarvisk_export.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "PaletteKeys.h"
+#include "keyboard/PaletteKeys.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "PaletteDock.h"
+#include "mainwindow/PaletteDock.h"
 
 #include <QDockWidget>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "StyleSheet.h"
+#include "mainwindow/StyleSheet.h"
 
 #include <QFile>
 

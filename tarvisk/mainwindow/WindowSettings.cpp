@@ -1,8 +1,8 @@
-#include "WindowSettings.h"
+#include "mainwindow/WindowSettings.h"
 
-#include "PaletteDock.h"
 #include "Paths.h"
-#include "tarvisk.h"
+#include "mainwindow/PaletteDock.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,33 +1,33 @@
-#include "tarvisk.h"
+#include "mainwindow/tarvisk.h"
 
-#include "Dispatcher.h"
-#include "DropIntake.h"
 #include "DroppableListView.h"
-#include "EntryFunction.h"
-#include "FailureReport.h"
-#include "ItemCommands.h"
-#include "ItemFactory.h"
-#include "ItemFilterProxy.h"
 #include "ItemListDelegate.h"
-#include "NoticeBar.h"
-#include "NoticeBoard.h"
-#include "PackageFolder.h"
-#include "PaletteKeyboard.h"
-#include "PaletteWindowCommands.h"
-#include "PaletteDock.h"
-#include "PictureFile.h"
-#include "PictureService.h"
 #include "Paths.h"
-#include "PresetCommands.h"
-#include "PresetFolder.h"
-#include "ProcessRunners.h"
-#include "RunLog.h"
-#include "RunNotices.h"
-#include "ScriptRunners.h"
-#include "ShownIcons.h"
-#include "StyleSheet.h"
+#include "PictureFile.h"
 #include "UiFileLoader.h"
-#include "WindowSettings.h"
+#include "common/FailureReport.h"
+#include "common/HostMode.h"
+#include "common/PackageFolder.h"
+#include "execution/Dispatcher.h"
+#include "execution/ProcessRunners.h"
+#include "execution/RunLog.h"
+#include "execution/RunNotices.h"
+#include "execution/ScriptRunners.h"
+#include "itemcommands/DropIntake.h"
+#include "itemcommands/ItemCommands.h"
+#include "items/ItemFactory.h"
+#include "items/ItemFilterProxy.h"
+#include "items/PictureService.h"
+#include "items/ShownIcons.h"
+#include "keyboard/PaletteKeyboard.h"
+#include "mainwindow/PaletteDock.h"
+#include "mainwindow/PaletteWindowCommands.h"
+#include "mainwindow/StyleSheet.h"
+#include "mainwindow/WindowSettings.h"
+#include "notices/NoticeBar.h"
+#include "notices/NoticeBoard.h"
+#include "presets/PresetCommands.h"
+#include "presets/PresetFolder.h"
 #include "roles.h"
 
 #include <QAbstractButton>
@@ -81,14 +81,17 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
         [this] { return getPresetPath(); },
         [this] { return resourcePath(QStringLiteral("unknown-document.png")); }});
     m_notices = std::make_unique<NoticeBoard>();
-    m_presetCommands = std::make_unique<PresetCommands>(*this);
-    m_itemCommands = std::make_unique<ItemCommands>(*this);
-    m_dropIntake = std::make_unique<DropIntake>(*this);
-    m_dispatcher = std::make_unique<Dispatcher>(*this);
     m_runLog = std::make_unique<RunLog>();
     runnotices::showOn(*m_runLog, *m_notices);
+
+    m_presetCommands = std::make_unique<PresetCommands>(*this);
+    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_runLog);
+    m_dropIntake = std::make_unique<DropIntake>(*this, *m_itemCommands);
     m_processRunners = std::make_unique<ProcessRunners>(*m_runLog);
+    m_processRunners->addTo(m_runners);
     m_scriptRunners = std::make_unique<ScriptRunners>(*this);
+    m_scriptRunners->addTo(m_runners);
+    m_dispatcher = std::make_unique<Dispatcher>(*this, *m_runLog, m_runners);
 }
 
 tarvisk::~tarvisk()
@@ -170,8 +173,9 @@ void tarvisk::initGUI(QWidget* parent)
     displayTypeGroup->addButton(m_widgets.displayIconBtn);
     displayTypeGroup->addButton(m_widgets.displayListBtn);
     m_widgets.displayListBtn->setChecked(true);
-    m_keyboard = std::make_unique<PaletteKeyboard>(m_widgets, ui, m_delegate.get(),
-                                                   std::make_unique<PaletteWindowCommands>(*this, *m_itemCommands));
+    m_keyboard = std::make_unique<PaletteKeyboard>(
+        m_widgets, ui, m_delegate.get(),
+        std::make_unique<PaletteWindowCommands>(*this, *m_dispatcher, *m_itemCommands, *m_presetCommands));
 
     buildPresetList();
     connect(m_widgets.presets, &QComboBox::currentIndexChanged, this,
@@ -360,14 +364,13 @@ QStandardItem* tarvisk::createItem(const QString& name, const QString& icon_path
                                    const QString& program_type, const QString& program_path,
                                    const QString& program_code, const QString& description)
 {
-    const ItemRecord record{name, icon_path, description, language, program_type, program_path, program_code};
-    return itemfactory::create(record, m_pictures);
+    return itemfactory::create({name, icon_path, description, language, program_type, program_path, program_code},
+                               m_pictures);
 }
 
 void tarvisk::removeItem(QStandardItem* item)
 {
-    itemsModel->removeRow(item->row());
-    setModified(true);
+    m_itemCommands->removeItem(item);
 }
 
 // ---- Filter and display mode ---------------------------------------------
@@ -396,47 +399,47 @@ void tarvisk::itemClicked(const QModelIndex& index)
 
 bool tarvisk::_call_BATFile(const QString& path)
 {
-    return m_processRunners->_call_BATFile(path);
+    return m_processRunners->runBatchFile(path);
 }
 
 bool tarvisk::_call_BATCode(const QString& code)
 {
-    return m_processRunners->_call_BATCode(code);
+    return m_processRunners->runBatchCode(code);
 }
 
 bool tarvisk::_call_EXEFile(const QString& path)
 {
-    return m_processRunners->_call_EXEFile(path);
+    return m_processRunners->runProgram(path);
 }
 
 bool tarvisk::_call_PythonCode(const QString& code, const std::optional<QString>& path)
 {
-    return m_scriptRunners->_call_PythonCode(code, path);
+    return m_scriptRunners->runPythonCode(code, path);
 }
 
 bool tarvisk::_call_PythonFile(const QString& path)
 {
-    return m_scriptRunners->_call_PythonFile(path);
+    return m_scriptRunners->runPythonFile(path);
 }
 
 bool tarvisk::_call_MaxScriptFile(const QString& path)
 {
-    return m_scriptRunners->_call_MaxScriptFile(path);
+    return m_scriptRunners->runMaxScriptFile(path);
 }
 
 bool tarvisk::_call_MaxScriptCode(const QString& code)
 {
-    return m_scriptRunners->_call_MaxScriptCode(code);
+    return m_scriptRunners->runMaxScriptCode(code);
 }
 
 bool tarvisk::_call_MELFile(const QString& path)
 {
-    return m_scriptRunners->_call_MELFile(path);
+    return m_scriptRunners->runMELFile(path);
 }
 
 bool tarvisk::_call_MELCode(const QString& code)
 {
-    return m_scriptRunners->_call_MELCode(code);
+    return m_scriptRunners->runMELCode(code);
 }
 
 // ---- Item commands, context menu and drop intake -------------------------
@@ -448,12 +451,12 @@ void tarvisk::itemContextMenu(const QPoint& pos)
 
 void tarvisk::_drop_file(const QString& path)
 {
-    m_dropIntake->_drop_file(path);
+    m_dropIntake->dropFile(path);
 }
 
 void tarvisk::_drop_code(const QString& code)
 {
-    m_dropIntake->_drop_code(code);
+    m_dropIntake->dropCode(code);
 }
 
 void tarvisk::itemDropped(const DroppedData& items)

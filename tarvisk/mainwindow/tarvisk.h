@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DroppedData.h"
-#include "EditorHost.h"
-#include "ItemFilterProxy.h"
-#include "WindowWidgets.h"
+#include "common/WindowWidgets.h"
+#include "context/PaletteContext.h"
+#include "execution/RunnerTable.h"
+#include "items/ItemFilterProxy.h"
 #include "tarvisk_export.h"
 
 #include <QItemSelectionModel>
@@ -41,9 +42,10 @@ class ShownIcons;
 using PresetResult = std::pair<bool, QString>;
 
 // The window object: state, models and the visible window `ui` loaded from
-// "tarviskWindowUI.ui". Its operations delegate to the subsystem that owns
-// each concern; this class only holds the state they share.
-class TARVISK_EXPORT tarvisk : public QMainWindow, public EditorHost {
+// "tarviskWindowUI.ui". It holds the state that the subsystems share and
+// gives it to them as their PaletteContext; each of its operations is a
+// one-line hand-over to the subsystem that owns it.
+class TARVISK_EXPORT tarvisk : public QMainWindow, public PaletteContext {
     Q_OBJECT
 public:
     explicit tarvisk(const std::optional<QString>& tarvisk_preset = std::nullopt, QWidget* parent = nullptr);
@@ -59,7 +61,7 @@ public:
     // As show, with the visible window docked in a host's `container`
     // (PaletteDock) instead of a window of its own.
     void showDocked(QWidget* container);
-    void setModified(bool flg);
+    void setModified(bool flg) override;
 
     // Preset folder and preset list.
     std::optional<QString> getMyDocuments() const;
@@ -145,14 +147,23 @@ public:
     QPointer<QMainWindow> ui;
     QButtonGroup* displayTypeGroup = nullptr;
 
+    // What the subsystems share (PaletteContext).
+    QStandardItemModel& items() const override { return *itemsModel; }
+    ItemFilterProxy& shownItems() const override { return *itemsProxyModel; }
+    const std::optional<QString>& openPresetFile() const override { return preset; }
+    void setOpenPresetFile(const std::optional<QString>& path) override { preset = path; }
+    bool isModified() const override { return modified; }
+    QWidget* dialogParent() const override { return ui.data(); }
     // The named widgets of `ui`; valid after initGUI.
-    const WindowWidgets& widgets() const { return m_widgets; }
+    const WindowWidgets& widgets() const override { return m_widgets; }
+    // Non-modal notices shown at the bottom of the window.
+    NoticeBoard& notices() const override { return *m_notices; }
+    std::shared_ptr<PictureService> pictureService() const override { return m_pictures; }
+
     // The pictures of icon paths, shared with the items.
     PictureService& pictures() const { return *m_pictures; }
     // The record of the runs of batch files and programs.
     RunLog& runLog() { return *m_runLog; }
-    // Non-modal notices shown at the bottom of the window.
-    NoticeBoard& notices() const { return *m_notices; }
 
 private:
     void loadUi(QWidget* parent);
@@ -161,20 +172,25 @@ private:
     void installNoticeBar();
     QString resourcePath(const QString& file) const;
 
-    WindowWidgets m_widgets;
-
-    std::unique_ptr<ItemListDelegate> m_delegate;
-    std::unique_ptr<RunLog> m_runLog;
+    // Made with the window object: services that know nothing of the window.
     std::shared_ptr<PictureService> m_pictures;
-    std::unique_ptr<ShownIcons> m_shownIcons;
     std::unique_ptr<NoticeBoard> m_notices;
-    QPointer<NoticeBar> m_noticeBar;
+    std::unique_ptr<RunLog> m_runLog;
+    // Made with the window object: the subsystems, each given this object as
+    // its context and the siblings it uses.
     std::unique_ptr<PresetCommands> m_presetCommands;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::unique_ptr<DropIntake> m_dropIntake;
-    std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<ProcessRunners> m_processRunners;
     std::unique_ptr<ScriptRunners> m_scriptRunners;
+    RunnerTable m_runners;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+
+    // Made by initGUI, with the visible window.
+    WindowWidgets m_widgets;
+    std::unique_ptr<ItemListDelegate> m_delegate;
+    std::unique_ptr<ShownIcons> m_shownIcons;
+    QPointer<NoticeBar> m_noticeBar;
     std::unique_ptr<PaletteKeyboard> m_keyboard;
 };
 

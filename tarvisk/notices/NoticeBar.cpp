@@ -1,7 +1,7 @@
-#include "NoticeBar.h"
+#include "notices/NoticeBar.h"
 
-#include "NoticeBoard.h"
-#include "NoticeView.h"
+#include "notices/NoticeBoard.h"
+#include "notices/NoticeView.h"
 
 #include <QAccessible>
 #include <QVBoxLayout>

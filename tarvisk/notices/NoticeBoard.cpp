@@ -1,4 +1,4 @@
-#include "NoticeBoard.h"
+#include "notices/NoticeBoard.h"
 
 #include <QTimer>
 

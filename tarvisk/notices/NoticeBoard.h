@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notice.h"
+#include "notices/Notice.h"
 #include "tarvisk_export.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "NoticeView.h"
+#include "notices/NoticeView.h"
 
 #include <QBoxLayout>
 #include <QLabel>

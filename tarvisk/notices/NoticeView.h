@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NoticeBoard.h"
+#include "notices/NoticeBoard.h"
 #include "tarvisk_export.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "Fingerprint.h"
+#include "presets/Fingerprint.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
-#include "JsonPieceStream.h"
+#include "presets/JsonPieceStream.h"
 
-#include "Fingerprint.h"
 #include "PieceReader.h"
+#include "presets/Fingerprint.h"
 
 namespace tvk {
 

@@ -12,16 +12,16 @@
 
 namespace tvk {
 
+class PaletteContext;
 class SharedPresetFolder;
-class tarvisk;
 using PresetResult = std::pair<bool, QString>;
 
-// The preset library's operations on the window's state: the preset list,
+// The preset library's operations on the palette's state: the preset list,
 // opening and saving preset files, and the preset commands with their
 // questions. Failures are thrown; the window's slots report them.
 class TARVISK_EXPORT PresetCommands {
 public:
-    explicit PresetCommands(tarvisk& window);
+    explicit PresetCommands(PaletteContext& context);
     ~PresetCommands();
 
     void buildPresetList();
@@ -58,7 +58,7 @@ private:
     // anything.
     void showInSelector(const std::optional<QString>& name);
 
-    tarvisk& m_window;
+    PaletteContext& m_context;
     std::unique_ptr<SharedPresetFolder> m_shared;
     // The last save declined because someone else's version was kept.
     bool m_keptOthersVersion = false;

@@ -1,10 +1,10 @@
-#include "PresetFile.h"
+#include "presets/PresetFile.h"
 
-#include "Fingerprint.h"
 #include "PieceReader.h"
-#include "PresetJsonReader.h"
 #include "RegularFile.h"
 #include "ReplacingFile.h"
+#include "presets/Fingerprint.h"
+#include "presets/PresetJsonReader.h"
 
 #include <QDateTime>
 

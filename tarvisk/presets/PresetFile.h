@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ItemRecord.h"
-#include "PresetVersion.h"
+#include "presets/PresetVersion.h"
 #include "tarvisk_export.h"
 
 #include <QByteArray>

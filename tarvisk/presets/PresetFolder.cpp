@@ -1,4 +1,4 @@
-#include "PresetFolder.h"
+#include "presets/PresetFolder.h"
 
 #include "Paths.h"
 

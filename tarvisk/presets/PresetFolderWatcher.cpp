@@ -1,6 +1,6 @@
-#include "PresetFolderWatcher.h"
+#include "presets/PresetFolderWatcher.h"
 
-#include "PresetFolder.h"
+#include "presets/PresetFolder.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "PresetJsonReader.h"
+#include "presets/PresetJsonReader.h"
 
-#include "JsonPieceStream.h"
+#include "presets/JsonPieceStream.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>

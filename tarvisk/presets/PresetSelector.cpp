@@ -1,4 +1,4 @@
-#include "PresetSelector.h"
+#include "presets/PresetSelector.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,8 +1,8 @@
-#include "PresetVersion.h"
+#include "presets/PresetVersion.h"
 
-#include "Fingerprint.h"
 #include "PieceReader.h"
 #include "RegularFile.h"
+#include "presets/Fingerprint.h"
 
 #include <QFileInfo>
 

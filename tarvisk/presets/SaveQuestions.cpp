@@ -1,4 +1,4 @@
-#include "SaveQuestions.h"
+#include "presets/SaveQuestions.h"
 
 #include "ModalDialogs.h"
 

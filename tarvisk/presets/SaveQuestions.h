@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetVersion.h"
+#include "presets/PresetVersion.h"
 #include "tarvisk_export.h"
 
 #include <QString>

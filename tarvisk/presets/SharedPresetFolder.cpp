@@ -1,15 +1,16 @@
-#include "SharedPresetFolder.h"
+#include "presets/SharedPresetFolder.h"
 
 #include "DroppableListView.h"
-#include "FailureReport.h"
-#include "ItemFilterProxy.h"
-#include "ListPosition.h"
-#include "NoticeBoard.h"
-#include "PresetCommands.h"
-#include "PresetFile.h"
-#include "PresetFolder.h"
-#include "PresetSelector.h"
-#include "tarvisk.h"
+#include "common/FailureReport.h"
+#include "common/WindowWidgets.h"
+#include "context/PaletteContext.h"
+#include "items/ItemFilterProxy.h"
+#include "items/ListPosition.h"
+#include "notices/NoticeBoard.h"
+#include "presets/PresetCommands.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolder.h"
+#include "presets/PresetSelector.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,8 +25,8 @@ const QString noticeKey = QStringLiteral("open preset on disk");
 
 } // namespace
 
-SharedPresetFolder::SharedPresetFolder(tarvisk& window, PresetCommands& commands)
-    : m_window(window)
+SharedPresetFolder::SharedPresetFolder(PaletteContext& context, PresetCommands& commands)
+    : m_context(context)
     , m_commands(commands)
 {
     connect(&m_watcher, &PresetFolderWatcher::looked, this, [this](const QStringList& presetNames) {
@@ -35,10 +36,10 @@ SharedPresetFolder::SharedPresetFolder(tarvisk& window, PresetCommands& commands
 
 void SharedPresetFolder::start()
 {
-    m_watcher.watchFolder(m_window.getPresetPath());
-    m_watcher.lookOnActivation(m_window.ui);
-    m_watcher.lookBeforeOpening(m_window.widgets().presets);
-    m_watcher.watchFile(m_window.preset);
+    m_watcher.watchFolder(m_context.getPresetPath());
+    m_watcher.lookOnActivation(m_context.dialogParent());
+    m_watcher.lookBeforeOpening(m_context.widgets().presets);
+    m_watcher.watchFile(m_context.openPresetFile());
 }
 
 void SharedPresetFolder::opened(const QString& path, const PresetVersion& version)
@@ -46,7 +47,7 @@ void SharedPresetFolder::opened(const QString& path, const PresetVersion& versio
     m_version = version;
     m_handled.reset();
     m_watcher.watchFile(path);
-    m_window.notices().dismissKey(noticeKey);
+    m_context.notices().dismissKey(noticeKey);
 }
 
 void SharedPresetFolder::closed()
@@ -54,7 +55,7 @@ void SharedPresetFolder::closed()
     m_version = PresetVersion();
     m_handled.reset();
     m_watcher.watchFile(std::nullopt);
-    m_window.notices().dismissKey(noticeKey);
+    m_context.notices().dismissKey(noticeKey);
 }
 
 void SharedPresetFolder::removedOpenPreset()
@@ -65,13 +66,13 @@ void SharedPresetFolder::removedOpenPreset()
 
 QString SharedPresetFolder::openPresetName() const
 {
-    return m_window.preset ? presetfolder::presetNameOfPath(*m_window.preset) : QString();
+    return m_context.openPresetFile() ? presetfolder::presetNameOfPath(*m_context.openPresetFile()) : QString();
 }
 
 void SharedPresetFolder::looked(const QStringList& presetNames)
 {
     // The window may have gone with its host's main window.
-    if (!m_window.ui)
+    if (!m_context.dialogParent())
         return;
     refreshSelector(presetNames);
     followOpenPreset();
@@ -81,14 +82,14 @@ void SharedPresetFolder::refreshSelector(const QStringList& presetNames)
 {
     // The open preset keeps its entry while its file is away: the entry
     // says what the list shows, and a save brings the file back.
-    presetselector::refill(m_window.widgets().presets, presetselector::withName(presetNames, openPresetName()));
+    presetselector::refill(m_context.widgets().presets, presetselector::withName(presetNames, openPresetName()));
 }
 
 void SharedPresetFolder::followOpenPreset()
 {
-    if (!m_window.preset || !m_version.isKnown())
+    if (!m_context.openPresetFile() || !m_version.isKnown())
         return;
-    const QString path = *m_window.preset;
+    const QString path = *m_context.openPresetFile();
     const FileStamp onDisk = FileStamp::of(path);
     if (m_handled && *m_handled == onDisk)
         return;
@@ -96,7 +97,7 @@ void SharedPresetFolder::followOpenPreset()
     case PresetVersion::Change::None:
         // Back as this window knows it (restored, or touched only).
         m_handled.reset();
-        m_window.notices().dismissKey(noticeKey);
+        m_context.notices().dismissKey(noticeKey);
         return;
     case PresetVersion::Change::Changed:
         changedOnDisk(path, onDisk);
@@ -120,15 +121,15 @@ void SharedPresetFolder::tell(const QString& text, const QString& details, bool 
     notice.kind = NoticeKind::Info;
     if (offerReload) {
         notice.actions.append({QStringLiteral("Reload Preset"), [this] {
-                                   runReported("reloading the preset", [this] { m_window.reloadPreset(); });
+                                   runReported("reloading the preset", [this] { m_commands.reloadPreset(); });
                                }});
     }
-    m_window.notices().post(notice);
+    m_context.notices().post(notice);
 }
 
 void SharedPresetFolder::changedOnDisk(const QString& path, const FileStamp& onDisk)
 {
-    if (m_window.modified) {
+    if (m_context.isModified()) {
         m_handled = onDisk;
         tell(QStringLiteral("Preset \"%1\" changed on disk.").arg(openPresetName()),
              QStringLiteral("Someone else saved it while this window has unsaved changes. Save Preset asks "
@@ -161,24 +162,24 @@ void SharedPresetFolder::reloadAsked()
         notice.text = QStringLiteral("Cannot read preset \"%1\" again.").arg(openPresetName());
         notice.details = QString::fromStdString(error.what());
         notice.key = noticeKey;
-        m_window.notices().post(notice);
+        m_context.notices().post(notice);
         throw;
     }
 }
 
 void SharedPresetFolder::reload()
 {
-    if (!m_window.preset || !m_window.ui)
+    if (!m_context.openPresetFile() || !m_context.dialogParent())
         return;
-    const QString path = *m_window.preset;
+    const QString path = *m_context.openPresetFile();
     const presetfile::PresetContent content = presetfile::readContent(path);
-    DroppableListView& list = *m_window.widgets().itemList;
-    const ListPosition position = ListPosition::of(list, *m_window.itemsModel, *m_window.itemsProxyModel);
-    m_window.itemsModel->removeRows(0, m_window.itemsModel->rowCount());
+    DroppableListView& list = *m_context.widgets().itemList;
+    const ListPosition position = ListPosition::of(list, m_context.items(), m_context.shownItems());
+    m_context.items().removeRows(0, m_context.items().rowCount());
     m_commands.appendItems(content.records);
-    m_window.setModified(false);
+    m_context.setModified(false);
     opened(path, content.version);
-    position.restore(list, *m_window.itemsModel, *m_window.itemsProxyModel);
+    position.restore(list, m_context.items(), m_context.shownItems());
 }
 
 } // namespace tvk

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetFolderWatcher.h"
-#include "PresetVersion.h"
+#include "presets/PresetFolderWatcher.h"
+#include "presets/PresetVersion.h"
 #include "tarvisk_export.h"
 
 #include <QObject>
@@ -12,8 +12,8 @@
 
 namespace tvk {
 
+class PaletteContext;
 class PresetCommands;
-class tarvisk;
 
 // The preset folder as others share it (a studio share, several windows):
 // keeps the selector's list in step with the folder without opening or
@@ -24,7 +24,7 @@ class tarvisk;
 class TARVISK_EXPORT SharedPresetFolder : public QObject {
     Q_OBJECT
 public:
-    SharedPresetFolder(tarvisk& window, PresetCommands& commands);
+    SharedPresetFolder(PaletteContext& context, PresetCommands& commands);
 
     // Begins to watch, once the window's widgets and the folder exist.
     void start();
@@ -57,7 +57,7 @@ private:
     void tell(const QString& text, const QString& details, bool offerReload);
     QString openPresetName() const;
 
-    tarvisk& m_window;
+    PaletteContext& m_context;
     PresetCommands& m_commands;
     PresetFolderWatcher m_watcher;
     PresetVersion m_version;

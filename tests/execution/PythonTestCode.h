@@ -3,7 +3,7 @@
 // Running bits of Python from a test, in the interpreter the runners use.
 #include <pybind11/embed.h>
 
-#include "PythonInterpreter.h"
+#include "python/PythonInterpreter.h"
 
 #include <QString>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "BatchCommand.h"
 #include "TestEnvironment.h"
+#include "execution/BatchCommand.h"
 
 #include <QDir>
 #include <QTemporaryDir>

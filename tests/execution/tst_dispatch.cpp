@@ -3,7 +3,7 @@
 #include "DroppableListView.h"
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QFile>
 #include <QLineEdit>

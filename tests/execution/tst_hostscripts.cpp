@@ -1,11 +1,11 @@
 #include <pybind11/embed.h>
 
-#include "PythonInterpreter.h"
 #include "PythonTestCode.h"
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
+#include "mainwindow/tarvisk.h"
+#include "python/PythonInterpreter.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QStandardItemModel>
 #include <QTemporaryDir>

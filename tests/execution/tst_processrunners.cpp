@@ -1,6 +1,6 @@
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include <pybind11/embed.h>
 
-#include "PythonInterpreter.h"
 #include "PythonTestCode.h"
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "mainwindow/tarvisk.h"
+#include "python/PythonInterpreter.h"
 
 #include <QDir>
 #include <QFile>

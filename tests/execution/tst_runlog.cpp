@@ -1,12 +1,12 @@
 // The run record: real children started through the platform layer, each
 // with its log and record file; what survives the log's owner; pruning.
 
-#include "LogTail.h"
-#include "ProcessLauncher.h"
-#include "RecentRunsMenu.h"
-#include "RunLog.h"
-#include "RunRecord.h"
 #include "TestEnvironment.h"
+#include "execution/LogTail.h"
+#include "execution/ProcessLauncher.h"
+#include "execution/RecentRunsMenu.h"
+#include "execution/RunLog.h"
+#include "execution/RunRecord.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // run's log. Real children, real clicks on the window offscreen.
 
 #include "../itemcommands/WindowFixture.h"
-#include "NoticeBar.h"
-#include "NoticeBoard.h"
-#include "NoticeView.h"
-#include "RecentRunsMenu.h"
 #include "RecordingDialogs.h"
-#include "RunLog.h"
-#include "RunNotices.h"
+#include "execution/RecentRunsMenu.h"
+#include "execution/RunLog.h"
+#include "execution/RunNotices.h"
+#include "notices/NoticeBar.h"
+#include "notices/NoticeBoard.h"
+#include "notices/NoticeView.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // program links, so the loading itself is what runs here.
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "FolderPart.h"
-#include "MelCommand.h"
-#include "PythonSource.h"
-#include "TemporaryScript.h"
+#include "execution/FolderPart.h"
+#include "execution/MelCommand.h"
+#include "execution/PythonSource.h"
+#include "execution/TemporaryScript.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 
 #include "DragSimulation.h"
 #include "DroppableListView.h"
-#include "ItemFilterProxy.h"
 #include "TestEnvironment.h"
+#include "items/ItemFilterProxy.h"
+#include "mainwindow/tarvisk.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // happens to the model, the shown rows must be those whose current name
 // matches.
 
-#include "ItemFilterProxy.h"
+#include "items/ItemFilterProxy.h"
 #include "roles.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The name matcher must answer exactly as the case-insensitive expression
 // does, also where it takes its shortcut for plain words.
 
-#include "NameMatcher.h"
+#include "items/NameMatcher.h"
 
 #include <QRegularExpression>
 #include <QTest>

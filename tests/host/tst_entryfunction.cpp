@@ -4,9 +4,9 @@
 
 #include <Python.h>
 
-#include "EntryFunction.h"
-#include "WindowKeeper.h"
-#include "tarvisk.h"
+#include "app/EntryFunction.h"
+#include "app/WindowKeeper.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 // The host-mode decision from the modules a Python could import.
 
-#include "HostDetection.h"
+#include "host/HostDetection.h"
 
 #include <QSet>
 #include <QStringList>

@@ -4,10 +4,10 @@
 // shortcuts, and its own key handling that keys not taken below reach.
 
 #include "DroppableListView.h"
-#include "HostKeyGuard.h"
-#include "PaletteDock.h"
 #include "RecordingDialogs.h"
-#include "tarvisk.h"
+#include "host/HostKeyGuard.h"
+#include "mainwindow/PaletteDock.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QAction>
 #include <QApplication>

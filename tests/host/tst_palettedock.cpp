@@ -2,10 +2,10 @@
 // layout kept apart from the floating window's, closed the normal way with
 // its container.
 
-#include "PaletteDock.h"
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "mainwindow/PaletteDock.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // What becomes of earlier window objects when main makes a new one: they stay
 // usable while their windows are open and go once those windows are closed.
 
-#include "EntryFunction.h"
-#include "WindowKeeper.h"
-#include "tarvisk.h"
+#include "app/EntryFunction.h"
+#include "app/WindowKeeper.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DroppableListView.h"
-#include "ItemFilterProxy.h"
 #include "TestEnvironment.h"
+#include "items/ItemFilterProxy.h"
+#include "mainwindow/tarvisk.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QStandardItem>
 #include <QStandardItemModel>

@@ -1,11 +1,11 @@
 // Files and text dropped on the item list become items.
 
-#include "FileKinds.h"
-#include "Paths.h"
 #include "ModalDriver.h"
-#include "PlatformProgramIcon.h"
+#include "Paths.h"
 #include "RecordingDialogs.h"
 #include "WindowFixture.h"
+#include "items/FileKinds.h"
+#include "items/PlatformProgramIcon.h"
 
 #include <QComboBox>
 #include <QDir>

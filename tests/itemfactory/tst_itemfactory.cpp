@@ -1,10 +1,10 @@
 #include "DroppableListView.h"
-#include "EntryFunction.h"
-#include "ItemFactory.h"
-#include "PictureService.h"
 #include "TestEnvironment.h"
+#include "app/EntryFunction.h"
+#include "items/ItemFactory.h"
+#include "items/PictureService.h"
+#include "mainwindow/tarvisk.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "StartupFailure.h"
 #include "TestEnvironment.h"
+#include "app/StartupFailure.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 // The error output: stderr of the process unless a writer (a host's script
 // console) has taken it over.
 
-#include "FailureReport.h"
+#include "common/FailureReport.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "PackageFolder.h"
 #include "RecordingDialogs.h"
-#include "StyleSheet.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "common/PackageFolder.h"
+#include "mainwindow/StyleSheet.h"
+#include "mainwindow/tarvisk.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

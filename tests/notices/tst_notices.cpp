@@ -1,9 +1,9 @@
-#include "NoticeBar.h"
-#include "NoticeBoard.h"
-#include "NoticeView.h"
 #include "TestEnvironment.h"
-#include "WindowWidgets.h"
-#include "tarvisk.h"
+#include "common/WindowWidgets.h"
+#include "mainwindow/tarvisk.h"
+#include "notices/NoticeBar.h"
+#include "notices/NoticeBoard.h"
+#include "notices/NoticeView.h"
 
 #include "DroppableListView.h"
 

@@ -3,9 +3,9 @@
 // delegate into its 32 x 32 rectangle, gives the same pixels at each device
 // pixel ratio, in both view modes, pressed or not. Until a picture is in,
 // its place stays empty.
-#include "ItemFactory.h"
 #include "ItemListDelegate.h"
-#include "PictureService.h"
+#include "items/ItemFactory.h"
+#include "items/PictureService.h"
 #include "roles.h"
 
 #include <QImage>

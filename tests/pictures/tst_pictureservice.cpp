@@ -1,9 +1,9 @@
 // The pictures of icon paths: where each path leads, the size they are kept
 // at, sharing, files changed or removed, the bounded cache, decoding away
 // from the user-interface thread, and rows that ask without decoding.
-#include "IconItem.h"
-#include "ItemFactory.h"
-#include "PictureService.h"
+#include "items/IconItem.h"
+#include "items/ItemFactory.h"
+#include "items/PictureService.h"
 #include "roles.h"
 
 #include <QDir>

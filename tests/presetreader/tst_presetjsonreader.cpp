@@ -1,8 +1,8 @@
 // The streaming preset reader against the reading rules, and against Qt's
 // own JSON document classes on texts that both must accept.
 
-#include "PresetFile.h"
-#include "PresetJsonReader.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetJsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

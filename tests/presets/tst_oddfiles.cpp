@@ -2,10 +2,10 @@
 // they are read, and FIFOs, devices and folders where files are expected.
 
 #include "PictureFile.h"
-#include "PresetFile.h"
-#include "PresetFolder.h"
 #include "SpecialFiles.h"
 #include "TestEnvironment.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // memory: the pieces must not change what is read, what is refused, the
 // offsets the messages name, or the version that later looks compare with.
 
-#include "Fingerprint.h"
-#include "PresetFile.h"
-#include "PresetVersion.h"
 #include "TestEnvironment.h"
+#include "presets/Fingerprint.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetVersion.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "PresetFile.h"
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "mainwindow/tarvisk.h"
+#include "presets/PresetFile.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "PresetFile.h"
 #include "RecordingDialogs.h"
 #include "SpecialFiles.h"
 #include "TestEnvironment.h"
+#include "mainwindow/tarvisk.h"
+#include "presets/PresetFile.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QComboBox>
 #include <QDir>

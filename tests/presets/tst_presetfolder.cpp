@@ -1,9 +1,9 @@
-#include "EntryFunction.h"
-#include "ItemFactory.h"
-#include "PresetFile.h"
-#include "PresetFolder.h"
 #include "TestEnvironment.h"
-#include "tarvisk.h"
+#include "app/EntryFunction.h"
+#include "items/ItemFactory.h"
+#include "mainwindow/tarvisk.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolder.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 // The parts of following a shared preset folder that need no window: the
 // version of a preset file, the watcher's looks, the selector's refill.
 
-#include "PresetFolderWatcher.h"
-#include "PresetSelector.h"
-#include "PresetVersion.h"
 #include "TestEnvironment.h"
+#include "presets/PresetFolderWatcher.h"
+#include "presets/PresetSelector.h"
+#include "presets/PresetVersion.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,14 +3,14 @@
 // on disk, and saves over a file someone else changed or removed.
 
 #include "DroppableListView.h"
-#include "ItemFilterProxy.h"
-#include "NoticeBoard.h"
-#include "PresetFile.h"
 #include "RecordingDialogs.h"
-#include "SaveQuestions.h"
 #include "TestEnvironment.h"
+#include "items/ItemFilterProxy.h"
+#include "mainwindow/tarvisk.h"
+#include "notices/NoticeBoard.h"
+#include "presets/PresetFile.h"
+#include "presets/SaveQuestions.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QComboBox>
 #include <QDateTime>

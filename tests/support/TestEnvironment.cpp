@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
 
-#include "PresetFile.h"
+#include "mainwindow/tarvisk.h"
+#include "presets/PresetFile.h"
 #include "roles.h"
-#include "tarvisk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,30 @@
+#include "common/FileStamp.h"
+
+#include <QFileInfo>
+
+namespace tvk {
+
+namespace {
+
+FileStamp stampOf(const QFileInfo& info)
+{
+    return {true, info.lastModified(), info.size()};
+}
+
+} // namespace
+
+FileStamp FileStamp::of(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? stampOf(info) : FileStamp{};
+}
+
+FileStamp FileStamp::ofRegularFile(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    return info.isFile() ? stampOf(info) : FileStamp{};
+}
+
+} // namespace tvk

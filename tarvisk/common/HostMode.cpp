@@ -1,0 +1,7 @@
+#include "common/HostMode.h"
+
+namespace tvk {
+
+QString _mode = QStringLiteral("Standalone");
+
+} // namespace tvk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "execution/ScriptEngine.h"
+
+namespace tvk {
+
+// The script engine of the main module: Python items in the process's
+// interpreter (the embedded one is started by the first item), MEL and
+// MaxScript through the host's Python modules.
+class PythonScriptEngine : public ScriptEngine {
+public:
+    bool runPythonCode(QWidget* dialogParent, const QString& code, const std::optional<QString>& path) override;
+    bool runPythonFile(QWidget* dialogParent, const QString& path) override;
+    bool runMaxScriptFile(const QString& path) override;
+    bool runMaxScriptCode(const QString& code) override;
+    bool runMELFile(const QString& path) override;
+    bool runMELCode(const QString& code) override;
+
+private:
+    // The "Error" box of a failed Python item.
+    static void showError(QWidget* dialogParent, const QString& text);
+};
+
+} // namespace tvk
