@@ -45,29 +45,10 @@
 
 namespace tvk {
 
-namespace {
-
-// The argument (even empty), else TARVISK_PRESET (even empty), else the
-// Documents folder joined with "tarvisk".
-QString resolvePresetRoot(const std::optional<QString>& argument)
-{
-    if (argument)
-        return *argument;
-    if (qEnvironmentVariableIsSet("TARVISK_PRESET"))
-        return qEnvironmentVariable("TARVISK_PRESET");
-    const std::optional<QString> documents = presetfolder::documentsFolder();
-    if (!documents)
-        throw std::runtime_error("no preset root: no argument, TARVISK_PRESET is not set and no Documents folder "
-                                 "was found in the user profile");
-    return paths::join(*documents, QStringLiteral("tarvisk"));
-}
-
-} // namespace
-
 tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     : QMainWindow(parent)
 {
-    this->tarvisk_preset = resolvePresetRoot(tarvisk_preset);
+    this->tarvisk_preset = presetfolder::presetRoot(tarvisk_preset);
     preset.reset();
     modified = false;
     baseDir = tarvisk_path();

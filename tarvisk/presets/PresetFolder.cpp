@@ -58,6 +58,19 @@ std::optional<QString> documentsFolder()
     return std::nullopt;
 }
 
+QString presetRoot(const std::optional<QString>& argument)
+{
+    if (argument)
+        return *argument;
+    if (qEnvironmentVariableIsSet("TARVISK_PRESET"))
+        return qEnvironmentVariable("TARVISK_PRESET");
+    const std::optional<QString> documents = documentsFolder();
+    if (!documents)
+        fail(QStringLiteral("no preset root: no argument, TARVISK_PRESET is not set and no Documents folder was "
+                            "found in the user profile"));
+    return paths::join(*documents, QStringLiteral("tarvisk"));
+}
+
 void ensureSeeded(const QString& presetFolder, const QString& sampleFolder)
 {
     if (QFileInfo::exists(presetFolder))

@@ -14,6 +14,11 @@ namespace tvk::presetfolder {
 // HOME). Nothing when neither folder exists.
 TARVISK_EXPORT std::optional<QString> documentsFolder();
 
+// The preset root: the argument (even empty), else TARVISK_PRESET (even
+// empty), else the Documents folder joined with "tarvisk". Throws
+// std::runtime_error when none of them gives one.
+TARVISK_EXPORT QString presetRoot(const std::optional<QString>& argument);
+
 // Creates the preset folder with its parents when it is missing and copies the
 // files of sampleFolder into it, keeping time stamps and permission bits. An
 // existing folder, even an empty one, is left alone. Throws std::runtime_error
