@@ -118,7 +118,10 @@ void TestOddFiles::presetRewrittenWhileReadGivesOneVersionOrFails()
     int refused = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1500 && whole + refused < 80) {
+    // On a busy machine the writer may win many reads in a row: go on (for a
+    // while) until one read was whole.
+    const auto enough = [&] { return (clock.elapsed() >= 1500 || whole + refused >= 80) && whole > 0; };
+    while (!enough() && clock.elapsed() < 30000) {
         try {
             const QList<ItemRecord> records = tvk::presetfile::read(path);
             QVERIFY2(records == big || records == small, qPrintable(QString::number(records.size())));
