@@ -4,8 +4,8 @@
 #include "context/PaletteContext.h"
 #include "execution/RunLog.h"
 #include "execution/RunnerTable.h"
+#include "items/ItemFactory.h"
 #include "items/ItemFilterProxy.h"
-#include "roles.h"
 
 #include <QStandardItemModel>
 
@@ -27,20 +27,20 @@ void Dispatcher::itemClicked(const QModelIndex& index)
     const QStandardItem* item = m_context.items().itemFromIndex(source);
     if (!item)
         throw std::runtime_error("the clicked row holds no item");
-    const QString language = item->data(roles::language_role).toString();
-    const QString programType = item->data(roles::program_type_role).toString();
-    const QString programPath = item->data(roles::program_path_role).toString();
-    const QString programCode = item->data(roles::program_code_role).toString();
+    run(itemfactory::recordOf(item));
+}
 
-    const QString key = language + QLatin1Char('_') + programType;
-    const RunnerTable::Runner* run = m_runners.find(key);
-    if (!run) {
+void Dispatcher::run(const ItemRecord& item)
+{
+    const QString key = item.language + QLatin1Char('_') + item.program_type;
+    const RunnerTable::Runner* runner = m_runners.find(key);
+    if (!runner) {
         ModalDialogs::instance().critical(m_context.dialogParent(), QStringLiteral("Error"),
                                           QStringLiteral("unknown program type: ") + key);
         return;
     }
-    const RunLog::ItemScope named(m_runs, item->data(roles::name_role).toString());
-    (*run)(programType == QLatin1String("file") ? programPath : programCode);
+    const RunLog::ItemScope named(m_runs, item.name);
+    (*runner)(item.program_type == QLatin1String("file") ? item.program_path : item.program_code);
 }
 
 } // namespace tvk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemRecord.h"
 #include "tarvisk_export.h"
 
 #include <QModelIndex>
@@ -16,6 +17,8 @@ public:
     Dispatcher(PaletteContext& context, RunLog& runs, const RunnerTable& runners);
     // `index` is a row of the list's filtered view.
     void itemClicked(const QModelIndex& index);
+    // Runs an item as a click on it would, wherever the item comes from.
+    void run(const ItemRecord& item);
 
 private:
     PaletteContext& m_context;
