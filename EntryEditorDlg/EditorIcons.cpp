@@ -35,9 +35,22 @@ QString resolve(const QString& iconPath, const QString& presetFolder)
     return presetFolder + rest;
 }
 
+QString resolve(const QString& iconPath, const EditorHost& host)
+{
+    if (!iconPath.startsWith(QLatin1Char('.')))
+        return iconPath;
+    const QStringList folders = host.iconFolders();
+    for (const QString& folder : folders) {
+        const QString path = resolve(iconPath, folder);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return resolve(iconPath, folders.value(0, host.getPresetPath()));
+}
+
 QString shownPath(const QString& iconPath, const EditorHost& host)
 {
-    const QString path = resolve(iconPath, host.getPresetPath());
+    const QString path = resolve(iconPath, host);
     // Only a regular file is a picture: anything else shows as missing.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return unknownDocument(host);

@@ -63,6 +63,7 @@ IconOutcome resolve(const IconRequest& request)
     IconOutcome outcome;
     outcome.iconPath = request.iconPath;
     outcome.size = request.size;
+    outcome.generation = request.generation;
     if (paths::isProgramExtension(paths::extension(request.iconPath))) {
         // An executable's path is never resolved against the preset folder.
         outcome.file = request.iconPath;
@@ -72,12 +73,19 @@ IconOutcome resolve(const IconRequest& request)
         outcome.shellProgram = true;
         return outcome;
     }
-    QString path = request.iconPath.startsWith(QLatin1Char('.'))
-                       ? resolveRelative(request.iconPath, request.presetFolder)
-                       : request.iconPath;
+    const bool relative = request.iconPath.startsWith(QLatin1Char('.'));
+    QString path = relative ? resolveRelative(request.iconPath, request.presetFolder) : request.iconPath;
     // Only a regular file is a picture: a FIFO, a device or a folder shows
     // as a missing file does, and is never opened.
     FileStamp stamp = FileStamp::ofRegularFile(path);
+    for (qsizetype i = 0; relative && !stamp.exists && i < request.otherFolders.size(); ++i) {
+        const QString other = resolveRelative(request.iconPath, request.otherFolders[i]);
+        const FileStamp otherStamp = FileStamp::ofRegularFile(other);
+        if (otherStamp.exists) {
+            path = other;
+            stamp = otherStamp;
+        }
+    }
     if (!stamp.exists) {
         path = request.unknownImage;
         stamp = FileStamp::ofRegularFile(path);

@@ -3,6 +3,8 @@
 #include "Paths.h"
 #include "mainwindow/PaletteDock.h"
 #include "mainwindow/tarvisk.h"
+#include "presets/PresetLibrary.h"
+#include "presets/PresetSelector.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,6 +18,30 @@ const QString group = QStringLiteral("MainWindow");
 // A docked palette's layout is kept apart from the window's: the host places
 // and sizes the dock, and the floating window keeps its own place.
 const QString dockedGroup = QStringLiteral("DockedWindow");
+// The read-only layer of the last preset, by its name; absent for a
+// personal preset.
+const QString presetLayerKey = QStringLiteral("preset_layer");
+
+// The entry of the remembered preset: the one of its layer, else the one of
+// that name that the selector shows (the layer no longer has it, or a
+// personal copy hides it now); -1 when there is none.
+int rememberedEntry(const QComboBox* selector, const PresetLibrary& library, const QString& preset,
+                    const QString& layerName)
+{
+    if (!layerName.isEmpty()) {
+        if (const std::optional<int> layer = library.readOnlyLayerNamed(layerName)) {
+            const int index = presetselector::indexOf(selector, preset, *layer);
+            if (index >= 0)
+                return index;
+        }
+    }
+    for (int layer = 0; layer < library.layers().size(); ++layer) {
+        const int index = presetselector::indexOf(selector, preset, layer);
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -37,10 +63,13 @@ void WindowSettings::restore(tarvisk& window)
     }
 
     QString preset = settings.value(QStringLiteral("preset")).toString();
-    if (preset.isEmpty())
+    QString layer = settings.value(presetLayerKey).toString();
+    if (preset.isEmpty()) {
         preset = QStringLiteral("sample");
+        layer.clear();
+    }
     QComboBox* selector = window.widgets().presets;
-    selector->setCurrentIndex(selector->findText(preset, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    selector->setCurrentIndex(rememberedEntry(selector, window.presetLibrary(), preset, layer));
 
     if (settings.value(QStringLiteral("display_mode")).toString() == QLatin1String("Icon"))
         window.widgets().displayIconBtn->setChecked(true);
@@ -61,7 +90,15 @@ void WindowSettings::save(const tarvisk& window)
         settings.setValue(QStringLiteral("state"), window.ui->saveState());
         settings.setValue(QStringLiteral("geometry"), window.ui->saveGeometry());
     }
-    settings.setValue(QStringLiteral("preset"), window.widgets().presets->currentText());
+    const QComboBox* selector = window.widgets().presets;
+    settings.setValue(QStringLiteral("preset"), selector->currentText());
+    const std::optional<presetselector::Entry> current = presetselector::entryAt(selector, selector->currentIndex());
+    const QList<PresetLayer>& layers = window.presetLibrary().layers();
+    if (current && current->kind == presetselector::Entry::Kind::Preset && current->layer > 0
+        && current->layer < layers.size())
+        settings.setValue(presetLayerKey, layers[current->layer].name);
+    else if (settings.contains(presetLayerKey))
+        settings.remove(presetLayerKey);
     settings.setValue(QStringLiteral("display_mode"), displayMode);
     settings.endGroup();
 }

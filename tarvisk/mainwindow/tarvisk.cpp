@@ -28,6 +28,7 @@
 #include "notices/NoticeBoard.h"
 #include "presets/PresetCommands.h"
 #include "presets/PresetFolder.h"
+#include "presets/PresetLibrary.h"
 #include "roles.h"
 
 #include <QAbstractButton>
@@ -59,13 +60,14 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     itemsProxyModel->setSourceModel(itemsModel.get());
     itemsSelectionModel = std::make_unique<QItemSelectionModel>(itemsProxyModel.get());
     m_pictures = std::make_shared<PictureService>(PictureService::Sources{
-        [this] { return getPresetPath(); },
-        [this] { return resourcePath(QStringLiteral("unknown-document.png")); }});
+        [this] { return iconFolders().first(); },
+        [this] { return resourcePath(QStringLiteral("unknown-document.png")); },
+        [this] { return iconFolders().mid(1); }});
     m_notices = std::make_unique<NoticeBoard>();
     m_runLog = std::make_unique<RunLog>();
     runnotices::showOn(*m_runLog, *m_notices);
 
-    m_presetCommands = std::make_unique<PresetCommands>(*this);
+    m_presetCommands = std::make_unique<PresetCommands>(*this, PresetLibrary::forRoot(this->tarvisk_preset));
     m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_runLog);
     m_dropIntake = std::make_unique<DropIntake>(*this, *m_itemCommands);
     m_processRunners = std::make_unique<ProcessRunners>(*m_runLog);
@@ -236,9 +238,24 @@ void tarvisk::closeEvent()
 
 void tarvisk::setModified(bool flg)
 {
-    QString title = QStringLiteral("tarvisk");
     modified = flg;
-    if (flg)
+    showTitle();
+}
+
+void tarvisk::setOpenPresetFile(const std::optional<QString>& path)
+{
+    preset = path;
+    const std::optional<PresetLayer> layer = m_presetCommands ? m_presetCommands->readOnlyLayerOf(path) : std::nullopt;
+    m_readOnlyLayer = layer ? layer->name : QString();
+    showTitle();
+}
+
+void tarvisk::showTitle()
+{
+    QString title = QStringLiteral("tarvisk");
+    if (!m_readOnlyLayer.isEmpty())
+        title += QStringLiteral(" (%1, read-only)").arg(m_readOnlyLayer);
+    if (modified)
         title += QStringLiteral(" *");
     if (ui)
         ui->setWindowTitle(title);
@@ -254,6 +271,20 @@ std::optional<QString> tarvisk::getMyDocuments() const
 QString tarvisk::getPresetPath() const
 {
     return paths::join(tarvisk_preset, _mode);
+}
+
+const PresetLibrary& tarvisk::presetLibrary() const
+{
+    return m_presetCommands->library();
+}
+
+QStringList tarvisk::iconFolders() const
+{
+    // Before the preset commands are made, and without layers: the preset
+    // folder alone, as it always was.
+    if (!m_presetCommands || !m_presetCommands->library().hasReadOnlyLayers())
+        return {getPresetPath()};
+    return m_presetCommands->iconFolders();
 }
 
 void tarvisk::buildPresetList()

@@ -33,6 +33,7 @@ class NoticeBoard;
 class PaletteKeyboard;
 class PictureService;
 class PresetCommands;
+class PresetLibrary;
 class ProcessRunners;
 class RunLog;
 class ScriptRunners;
@@ -66,6 +67,10 @@ public:
     // Preset folder and preset list.
     std::optional<QString> getMyDocuments() const;
     QString getPresetPath() const override;
+    // The presets of every layer of the search path, the personal folder
+    // (getPresetPath) first.
+    const PresetLibrary& presetLibrary() const;
+    QStringList iconFolders() const override;
     void buildPresetList();
     void presetChanged(int index);
 
@@ -151,7 +156,8 @@ public:
     QStandardItemModel& items() const override { return *itemsModel; }
     ItemFilterProxy& shownItems() const override { return *itemsProxyModel; }
     const std::optional<QString>& openPresetFile() const override { return preset; }
-    void setOpenPresetFile(const std::optional<QString>& path) override { preset = path; }
+    // The title says when the open preset belongs to a read-only layer.
+    void setOpenPresetFile(const std::optional<QString>& path) override;
     bool isModified() const override { return modified; }
     QWidget* dialogParent() const override { return ui.data(); }
     // The named widgets of `ui`; valid after initGUI.
@@ -171,6 +177,7 @@ private:
     void connectWidgets();
     void installNoticeBar();
     QString resourcePath(const QString& file) const;
+    void showTitle();
 
     // Made with the window object: services that know nothing of the window.
     std::shared_ptr<PictureService> m_pictures;
@@ -185,6 +192,8 @@ private:
     std::unique_ptr<ScriptRunners> m_scriptRunners;
     RunnerTable m_runners;
     std::unique_ptr<Dispatcher> m_dispatcher;
+    // The read-only layer of the open preset, for the title; empty for none.
+    QString m_readOnlyLayer;
 
     // Made by initGUI, with the visible window.
     WindowWidgets m_widgets;

@@ -1,7 +1,5 @@
 #include "presets/PresetFolderWatcher.h"
 
-#include "presets/PresetFolder.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -26,11 +24,32 @@ PresetFolderWatcher::PresetFolderWatcher(QObject* parent)
 
 bool PresetFolderWatcher::watchFolder(const QString& folder)
 {
-    if (m_watcher.directories().contains(m_folder))
-        m_watcher.removePath(m_folder);
-    m_folder = folder;
-    m_hasNotices = QFileInfo(folder).isDir() && m_watcher.addPath(folder);
+    return watchFolders({folder});
+}
+
+bool PresetFolderWatcher::watchFolders(const QStringList& folders)
+{
+    const QStringList watched = m_watcher.directories();
+    for (const QString& folder : std::as_const(m_folders)) {
+        if (watched.contains(folder))
+            m_watcher.removePath(folder);
+    }
+    m_folders = folders;
+    m_folders.removeAll(QString());
+    rewatchFolders();
     return m_hasNotices;
+}
+
+void PresetFolderWatcher::rewatchFolders()
+{
+    // A folder that went away (and its watch with it) may be back; a share
+    // mounted late is watched from the first look after it came.
+    const QStringList watched = m_watcher.directories();
+    m_hasNotices = true;
+    for (const QString& folder : std::as_const(m_folders)) {
+        if (!watched.contains(folder))
+            m_hasNotices = QFileInfo(folder).isDir() && m_watcher.addPath(folder) && m_hasNotices;
+    }
 }
 
 void PresetFolderWatcher::watchFile(const std::optional<QString>& file)
@@ -108,13 +127,11 @@ void PresetFolderWatcher::settled()
 
 void PresetFolderWatcher::look()
 {
-    if (m_folder.isEmpty())
+    if (m_folders.isEmpty())
         return;
-    // A folder that went away (and its watch with it) may be back.
-    if (!m_watcher.directories().contains(m_folder))
-        m_hasNotices = QFileInfo(m_folder).isDir() && m_watcher.addPath(m_folder);
+    rewatchFolders();
     rewatchFile();
-    Q_EMIT looked(presetfolder::presetNames(m_folder));
+    Q_EMIT looked();
 }
 
 } // namespace tvk
