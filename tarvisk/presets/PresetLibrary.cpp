@@ -84,7 +84,11 @@ QString PresetLibrary::layerName(const QString& root)
     if (QFileInfo(description).isFile()) {
         // Only read: a QSettings object without changes writes nothing.
         const QSettings settings(description, QSettings::IniFormat);
-        const QString name = settings.value(QStringLiteral("name")).toString().trimmed();
+        // A value with a comma reads as a list: the name is all of it.
+        const QVariant value = settings.value(QStringLiteral("name"));
+        const QString name = (value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                                        : value.toString())
+                                 .trimmed();
         if (!name.isEmpty())
             return name;
     }
