@@ -22,25 +22,26 @@ const QString dockedGroup = QStringLiteral("DockedWindow");
 // personal preset.
 const QString presetLayerKey = QStringLiteral("preset_layer");
 
-// The entry of the remembered preset: the one of its layer, else the one of
-// that name that the selector shows (the layer no longer has it, or a
-// personal copy hides it now); -1 when there is none.
-int rememberedEntry(const QComboBox* selector, const PresetLibrary& library, const QString& preset,
-                    const QString& layerName)
+// Makes the remembered preset current, which opens it: the preset of that
+// name in its layer (the personal one when none is named), also when a
+// higher layer hides it now, since that is the preset the window showed. A
+// layer that no longer has it, or is no longer on the search path, opens
+// nothing, as for any preset that is gone.
+void selectRemembered(QComboBox* selector, const PresetLibrary& library, const QString& preset,
+                      const QString& layerName)
 {
-    if (!layerName.isEmpty()) {
-        if (const std::optional<int> layer = library.readOnlyLayerNamed(layerName)) {
-            const int index = presetselector::indexOf(selector, preset, *layer);
-            if (index >= 0)
-                return index;
-        }
+    std::optional<int> layer = 0;
+    if (!layerName.isEmpty())
+        layer = library.readOnlyLayerNamed(layerName);
+    if (!layer) {
+        selector->setCurrentIndex(-1);
+        return;
     }
-    for (int layer = 0; layer < library.layers().size(); ++layer) {
-        const int index = presetselector::indexOf(selector, preset, layer);
-        if (index >= 0)
-            return index;
+    if (presetselector::indexOf(selector, preset, *layer) < 0) {
+        if (const std::optional<PresetEntry> hidden = library.find(preset, *layer))
+            presetselector::refillEntries(selector, presetselector::listing(library, hidden));
     }
-    return -1;
+    selector->setCurrentIndex(presetselector::indexOf(selector, preset, *layer));
 }
 
 } // namespace
@@ -68,8 +69,7 @@ void WindowSettings::restore(tarvisk& window)
         preset = QStringLiteral("sample");
         layer.clear();
     }
-    QComboBox* selector = window.widgets().presets;
-    selector->setCurrentIndex(rememberedEntry(selector, window.presetLibrary(), preset, layer));
+    selectRemembered(window.widgets().presets, window.presetLibrary(), preset, layer);
 
     if (settings.value(QStringLiteral("display_mode")).toString() == QLatin1String("Icon"))
         window.widgets().displayIconBtn->setChecked(true);
