@@ -15,6 +15,7 @@
 #include "presets/PersonalCopies.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolder.h"
+#include "presets/PresetFolderWatcher.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetSelector.h"
 #include "roles.h"
@@ -215,6 +216,7 @@ void TestPresetLayers::start()
     m_window = std::make_unique<tvk::tarvisk>(m_personal->path());
     w = m_window.get();
     w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w->ui));
 }
 
 void TestPresetLayers::restart()
@@ -587,6 +589,9 @@ void TestPresetLayers::changesOnTheShareAreFollowed()
     start();
     choose("tools", 2);
     QSignalSpy selections(selector(), &QComboBox::currentIndexChanged);
+    // The look that activation brings is over before anything changes: what
+    // follows a change is the folders' own notices.
+    QTest::qWait(2 * tvk::PresetFolderWatcher::settleMs);
 
     // Added and removed on the share: followed through the folders' change
     // notices, nothing opened or closed.
