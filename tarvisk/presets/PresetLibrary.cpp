@@ -65,8 +65,8 @@ PresetLibrary PresetLibrary::forRoots(const QString& presetRoot, const QStringLi
     QList<PresetLayer> layers{{QStringLiteral("personal"), presetRoot, paths::join(presetRoot, _mode), false}};
     for (const QString& root : layerRoots) {
         const QString folder = paths::join(root, _mode);
-        const bool known = std::any_of(layers.cbegin(), layers.cend(),
-                                       [&folder](const PresetLayer& layer) { return sameFolder(layer.folder, folder); });
+        const auto sameAsFolder = [&folder](const PresetLayer& layer) { return sameFolder(layer.folder, folder); };
+        const bool known = std::any_of(layers.cbegin(), layers.cend(), sameAsFolder);
         if (!known)
             layers.append({layerName(root), root, folder, true});
     }

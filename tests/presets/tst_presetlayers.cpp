@@ -659,7 +659,8 @@ void TestPresetLayers::personalCopyTellsWhenItsSourceChanged()
     }
     takeLayerSnapshots();
     QTest::keyClick(selector(), Qt::Key_Shift);
-    const QString text = QStringLiteral("Preset \"tools\" of Studio Tools has changed since your personal copy was made.");
+    const QString text =
+        QStringLiteral("Preset \"tools\" of Studio Tools has changed since your personal copy was made.");
     QCOMPARE(noticeTexts().contains(text), told);
     // Across a restart too: the record lies outside the preset file.
     restart();
@@ -786,8 +787,8 @@ void TestPresetLayers::withoutASearchPathNothingChanges()
     QCOMPARE(window.iconFolders(), QStringList{folder});
     QCOMPARE(window.ui->windowTitle(), QStringLiteral("tarvisk"));
     const tvk::ItemRecord r = testenv::record("added");
-    window.itemsModel->appendRow(
-        window.createItem(r.name, r.icon_path, r.language, r.program_type, r.program_path, r.program_code, r.description));
+    window.itemsModel->appendRow(window.createItem(r.name, r.icon_path, r.language, r.program_type, r.program_path,
+                                                   r.program_code, r.description));
     window.setModified(true);
     QCOMPARE(window.ui->windowTitle(), QStringLiteral("tarvisk *"));
     RecordingDialogs dialogs;

@@ -144,7 +144,8 @@ void TestPresetLibrary::layerNames_data()
                                 << "Show Nebula";
     QTest::newRow("with a comma") << "share" << std::optional<QByteArray>("name=Nebula, season 2\n")
                                   << "Nebula, season 2";
-    QTest::newRow("other text") << "share" << std::optional<QByteArray>("name=Ståhl Ünïcode\n") << "Ståhl Ünïcode";
+    QTest::newRow("other text") << "share" << std::optional<QByteArray>("name=Ståhl Ünïcode\n")
+                                << "Ståhl Ünïcode";
     QTest::newRow("empty name") << "share" << std::optional<QByteArray>("name=\n") << "share";
     QTest::newRow("no name") << "share" << std::optional<QByteArray>("[Other]\nname=x\n") << "share";
     QTest::newRow("a folder, not a file") << "share" << std::optional<QByteArray>() << "share";
