@@ -7,8 +7,8 @@
 #include "common/WindowWidgets.h"
 #include "context/PaletteContext.h"
 #include "items/ItemFactory.h"
-#include "presets/PresetFile.h"
 #include "items/PictureService.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetFolder.h"
 #include "presets/PresetSelector.h"
 #include "presets/SaveQuestions.h"
@@ -390,7 +390,7 @@ void PresetCommands::removePreset(const QString& name)
 {
     const QString path = presetFile(name);
     if (!QFileInfo::exists(path)) {
-        const std::optional<PresetEntry> other = m_library.find(name);
+        const std::optional<PresetEntry> other = m_library.hasReadOnlyLayers() ? m_library.find(name) : std::nullopt;
         if (other && other->layer > 0)
             throw std::runtime_error(QStringLiteral("preset \"%1\" belongs to the read-only preset layer \"%2\", "
                                                     "which tarvisk never changes; it is not removed")
