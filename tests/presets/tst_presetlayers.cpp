@@ -9,6 +9,7 @@
 #include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "TestEnvironment.h"
+#include "common/FailureReport.h"
 #include "items/ItemFilterProxy.h"
 #include "mainwindow/tarvisk.h"
 #include "notices/NoticeBoard.h"
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void clipboardPictureGoesToThePersonalFolder();
     void iconsResolveAgainstThePresetsOwnFolder();
     void changesOnTheShareAreFollowed();
+    void shareChangeWithUnsavedChangesKeepsThem();
+    void missingLayerIsReportedOnce();
     void personalCopyTellsWhenItsSourceChanged_data();
     void personalCopyTellsWhenItsSourceChanged();
     void rememberedPresetKeepsItsLayer_data();
@@ -624,6 +627,51 @@ void TestPresetLayers::changesOnTheShareAreFollowed()
     QTest::keyClick(selector(), Qt::Key_Shift);
     QCOMPARE(presetselector::indexOf(selector(), "tools", 2), -1);
     QCOMPARE(selections.count(), 1);
+}
+
+void TestPresetLayers::shareChangeWithUnsavedChangesKeepsThem()
+{
+    start();
+    choose("tools", 2);
+    addItem("plane");
+    writeElsewhere(studioFile("tools"), {item("hammer")}, 5);
+    takeLayerSnapshots();
+    QTest::keyClick(selector(), Qt::Key_Shift);
+    QCOMPARE(testenv::itemNames(*w), (QStringList{"hammer", "saw", "plane"}));
+    const QList<tvk::PostedNotice> notices = w->notices().current();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices[0].notice.text, QStringLiteral("Preset \"tools\" changed on disk."));
+    QVERIFY2(notices[0].notice.details.contains("Save Preset saves your changes as a personal copy"),
+             qPrintable(notices[0].notice.details));
+    // Saving still makes the personal copy, remembering that it was made
+    // from a version the studio has replaced since.
+    RecordingDialogs dialogs;
+    dialogs.answers.enqueue(QMessageBox::Yes);
+    w->actionSave();
+    QCOMPARE(dialogs.shown.last().title, QStringLiteral("Save Personal Copy"));
+    QCOMPARE(tvk::presetfile::read(personalFile("tools")).size(), 3);
+    QCOMPARE(noticeTexts(),
+             QStringList{"Preset \"tools\" of Studio Tools has changed since your personal copy was made."});
+}
+
+void TestPresetLayers::missingLayerIsReportedOnce()
+{
+    QStringList written;
+    tvk::setErrorOutput([&written](const QString& text) {
+        written.append(text);
+        return true;
+    });
+    const QString missing = m_scratch->filePath("not mounted");
+    const ScopedEnv path("TARVISK_PRESET_PATH", missing + listSep() + m_studioRoot);
+    start();
+    w->buildPresetList();
+    tvk::setErrorOutput({});
+    QCOMPARE(written, QStringList{QStringLiteral("tarvisk: preset layer %1 (TARVISK_PRESET_PATH) is not there; it "
+                                                 "lists no presets until it is\n")
+                                      .arg(missing)});
+    // The others are listed all the same.
+    QCOMPARE(texts(selector()), (QStringList{"", "comp", "sample", studioName, "lighting", "render", "show",
+                                             "tools"}));
 }
 
 void TestPresetLayers::personalCopyTellsWhenItsSourceChanged_data()
