@@ -26,7 +26,7 @@ using tvk::ItemRecord;
 
 namespace {
 
-QList<ItemRecord> version(const QString& prefix, int count, int padding)
+[[maybe_unused]] QList<ItemRecord> version(const QString& prefix, int count, int padding)
 {
     QList<ItemRecord> records;
     for (int i = 0; i < count; ++i) {
