@@ -21,6 +21,9 @@ packages=(
   # Headers of what is only syntax-checked: QtUiTools, Python, pybind11; and
   # RapidJSON, which the preset reader compiles with.
   qt6-tools-dev python3-dev pybind11-dev rapidjson-dev
+  # Fonts for Qt's offscreen platform on Windows, which reads them from its
+  # own folder.
+  fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -50,6 +53,7 @@ if [[ ! -d $build/qt6-mingw || ! -f $stamp || $(cat "$stamp") != "$archive_id" ]
   tar -C "$build" -xJf "$archive"
   echo "$archive_id" > "$stamp"
 fi
+ln -sfn /usr/share/fonts/truetype/dejavu "$build/qt6-mingw/lib/fonts"
 
 cmake -S "$here/scripts/windows" -B "$build/check" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchains/mingw-w64-x86_64.cmake" \
@@ -69,6 +73,10 @@ cleanup() {
 trap cleanup EXIT
 echo "check-windows: preparing a Wine prefix"
 wine wineboot -i >/dev/null 2>&1
+# Without a display Wine's consoles have no console server: its null display
+# driver gives them one, so that a console window of a child's own works
+# headless as on a desktop.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 wineserver -w
 
 ctest --test-dir "$build/check" --output-on-failure -j2
