@@ -12,14 +12,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 using tvk::ItemRecord;
 
@@ -84,15 +83,18 @@ void TestFileSharing::saveWaitsForAReaderThatLetsGo()
     // file is there), as a preview or a virus scanner does.
     std::atomic<bool> saveSeen{false};
     std::atomic<bool> saveOver{false};
-    std::thread releaser([&] {
+    // A thread of Qt's own, since it looks at the folder with Qt, which keeps
+    // data per thread.
+    const std::unique_ptr<QThread> releaser(QThread::create([&] {
         while (!saveSeen && !saveOver) {
             saveSeen = !leftovers(dir.path()).isEmpty();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            QThread::msleep(5);
         }
         if (saveSeen)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            QThread::msleep(100);
         reader.close();
-    });
+    }));
+    releaser->start();
     QString failure;
     try {
         tvk::presetfile::write(path, preset(QStringLiteral("new")));
@@ -100,7 +102,7 @@ void TestFileSharing::saveWaitsForAReaderThatLetsGo()
         failure = QString::fromUtf8(error.what());
     }
     saveOver = true;
-    releaser.join();
+    releaser->wait();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(saveSeen);
     QCOMPARE(tvk::presetfile::read(path), preset(QStringLiteral("new")));
