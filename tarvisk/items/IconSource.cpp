@@ -21,10 +21,9 @@ namespace iconsource {
 QString resolveRelative(const QString& iconPath, const QString& presetFolder)
 {
     QString rest = iconPath.mid(1);
-#ifndef Q_OS_WIN
-    // A preset written on Windows stores ".\name.png".
+    // A preset written on Windows stores ".\name.png". On Windows both
+    // separators lead to the file, but one spelling must give one picture.
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
     return presetFolder + rest;
 }
 

@@ -26,7 +26,7 @@ using tvk::ItemRecord;
 
 namespace {
 
-QList<ItemRecord> version(const QString& prefix, int count, int padding)
+[[maybe_unused]] QList<ItemRecord> version(const QString& prefix, int count, int padding)
 {
     QList<ItemRecord> records;
     for (int i = 0; i < count; ++i) {
@@ -41,6 +41,11 @@ QList<ItemRecord> version(const QString& prefix, int count, int padding)
 // links to regular files of that kind.
 bool makeEntry(const QString& kind, const QString& path, const QString& scratch)
 {
+#ifdef Q_OS_WIN
+    // QFile::link writes a shell shortcut here: a regular file, not a link.
+    if (kind.contains(QLatin1String("link")))
+        return false;
+#endif
     if (kind == QLatin1String("FIFO"))
         return specialfiles::makeFifo(path);
     if (kind == QLatin1String("link to a device"))

@@ -34,8 +34,10 @@ struct ThreeRoots {
     QTemporaryDir show;
     QTemporaryDir studio;
 
-    QString showRoot() const { return show.filePath(QStringLiteral("show")); }
-    QString studioRoot() const { return studio.filePath(QStringLiteral("share")); }
+    // Roots as a user types them: with the platform's own separators.
+    QString personalRoot() const { return QDir::toNativeSeparators(personal.path()); }
+    QString showRoot() const { return QDir::toNativeSeparators(show.filePath(QStringLiteral("show"))); }
+    QString studioRoot() const { return QDir::toNativeSeparators(studio.filePath(QStringLiteral("share"))); }
     QString folder(const QString& root) const { return QDir(root).filePath(QStringLiteral("Standalone")); }
 
     void write(const QString& root, const QString& name) const
@@ -47,7 +49,7 @@ struct ThreeRoots {
     ThreeRoots()
     {
         for (const char* name : {"comp", "Beta"})
-            write(personal.path(), QString::fromLatin1(name));
+            write(personalRoot(), QString::fromLatin1(name));
         for (const char* name : {"lighting", "comp", "alpha"})
             write(showRoot(), QString::fromLatin1(name));
         for (const char* name : {"tools", "lighting", "comp", "render"})
@@ -56,7 +58,7 @@ struct ThreeRoots {
                            "[General]\nname=Studio Tools\n");
     }
 
-    PresetLibrary library() const { return PresetLibrary::forRoots(personal.path(), {showRoot(), studioRoot()}); }
+    PresetLibrary library() const { return PresetLibrary::forRoots(personalRoot(), {showRoot(), studioRoot()}); }
 };
 
 QList<QPair<QString, int>> namesAndLayers(const QList<PresetEntry>& entries)
@@ -116,9 +118,9 @@ void TestPresetLibrary::forRootReadsTheSearchPath()
     const ThreeRoots roots;
     {
         const ScopedEnv path("TARVISK_PRESET_PATH", roots.showRoot() + sep() + roots.studioRoot());
-        const PresetLibrary library = PresetLibrary::forRoot(roots.personal.path());
+        const PresetLibrary library = PresetLibrary::forRoot(roots.personalRoot());
         QCOMPARE(library.layers().size(), 3);
-        QCOMPARE(library.personalFolder(), QDir::toNativeSeparators(roots.folder(roots.personal.path())));
+        QCOMPARE(library.personalFolder(), QDir::toNativeSeparators(roots.folder(roots.personalRoot())));
         QCOMPARE(library.layers()[1].root, roots.showRoot());
         QCOMPARE(library.layers()[2].folder, QDir::toNativeSeparators(roots.folder(roots.studioRoot())));
         QVERIFY(!library.layers()[0].readOnly);
@@ -127,7 +129,7 @@ void TestPresetLibrary::forRootReadsTheSearchPath()
         QVERIFY(library.hasReadOnlyLayers());
     }
     const ScopedEnv unset("TARVISK_PRESET_PATH", std::nullopt);
-    const PresetLibrary alone = PresetLibrary::forRoot(roots.personal.path());
+    const PresetLibrary alone = PresetLibrary::forRoot(roots.personalRoot());
     QCOMPARE(alone.layers().size(), 1);
     QVERIFY(!alone.hasReadOnlyLayers());
     QCOMPARE(namesAndLayers(alone.presets()), (QList<QPair<QString, int>>{{"Beta", 0}, {"comp", 0}}));
@@ -173,7 +175,7 @@ void TestPresetLibrary::aRootGivenTwiceIsOneLayer()
 {
     const ThreeRoots roots;
     const PresetLibrary library = PresetLibrary::forRoots(
-        roots.personal.path(), {roots.personal.path(), roots.showRoot(), roots.showRoot() + QStringLiteral("/."),
+        roots.personalRoot(), {roots.personalRoot(), roots.showRoot(), roots.showRoot() + QStringLiteral("/."),
                                 roots.studioRoot(), roots.showRoot()});
     QCOMPARE(library.layers().size(), 3);
     QCOMPARE(library.layers()[1].name, QStringLiteral("show"));
@@ -193,7 +195,7 @@ void TestPresetLibrary::presetsHideByNameInLayerOrder()
                                                                            {"render", 2},
                                                                            {"tools", 2}}));
     // Opening a name reads the highest layer's file.
-    QCOMPARE(library.find("comp")->file, QDir::toNativeSeparators(roots.folder(roots.personal.path()) + "/comp.tvk"));
+    QCOMPARE(library.find("comp")->file, QDir::toNativeSeparators(roots.folder(roots.personalRoot()) + "/comp.tvk"));
     QCOMPARE(library.find("lighting")->layer, 1);
     QCOMPARE(library.find("tools")->file, QDir::toNativeSeparators(roots.folder(roots.studioRoot()) + "/tools.tvk"));
     QVERIFY(!library.find("COMP"));
@@ -221,8 +223,8 @@ void TestPresetLibrary::filesKnowTheirLayer()
     QVERIFY(library.isReadOnly(studioFile));
     // Written another way, the same folder.
     QCOMPARE(library.layerOfFile(roots.studioRoot() + "/./Standalone/new.tvk"), std::optional<int>(2));
-    QCOMPARE(library.layerOfFile(roots.folder(roots.personal.path()) + "/comp.tvk"), std::optional<int>(0));
-    QVERIFY(!library.isReadOnly(roots.folder(roots.personal.path()) + "/comp.tvk"));
+    QCOMPARE(library.layerOfFile(roots.folder(roots.personalRoot()) + "/comp.tvk"), std::optional<int>(0));
+    QVERIFY(!library.isReadOnly(roots.folder(roots.personalRoot()) + "/comp.tvk"));
     // Not in a layer's folder itself: in none.
     QVERIFY(!library.layerOfFile(roots.studioRoot() + "/tools.tvk"));
     QVERIFY(!library.layerOfFile(roots.folder(roots.studioRoot()) + "/sub/tools.tvk"));
@@ -282,7 +284,7 @@ void TestPresetLibrary::listingGroupsUnderHeadingsAndNamesWhatIsHidden()
     // A layer that shows nothing has no heading.
     QTemporaryDir empty;
     const PresetLibrary withEmpty =
-        PresetLibrary::forRoots(roots.personal.path(), {empty.path(), roots.showRoot()});
+        PresetLibrary::forRoots(roots.personalRoot(), {empty.path(), roots.showRoot()});
     const QList<presetselector::Entry> fewer = presetselector::listing(withEmpty, std::nullopt);
     QCOMPARE(fewer[3].kind, Kind::Heading);
     QCOMPARE(fewer[3].text, QStringLiteral("show"));
@@ -303,7 +305,7 @@ void TestPresetLibrary::listingKeepsTheOpenPresetEvenWhenHidden()
     QCOMPARE(entries[7].layer, 2);
     QCOMPARE(entries[7].toolTip, QStringLiteral("Hidden by \"lighting\" of show; listed while it is open"));
     // An open personal preset whose file went keeps its place too.
-    const PresetEntry gone{"Alpha", roots.folder(roots.personal.path()) + "/Alpha.tvk", 0};
+    const PresetEntry gone{"Alpha", roots.folder(roots.personalRoot()) + "/Alpha.tvk", 0};
     const QList<presetselector::Entry> kept = presetselector::listing(library, gone);
     QCOMPARE(kept[1].text, QStringLiteral("Alpha"));
     QCOMPARE(kept[1].layer, 0);
@@ -353,7 +355,7 @@ void TestPresetLibrary::refillKeepsTheCurrentPresetOfItsLayer()
     QVERIFY(!presetselector::refillEntries(&selector, presetselector::listing(library, std::nullopt)));
     // A personal "render" now hides the studio's: while it is open the
     // studio's keeps its entry, and stays current.
-    roots.write(roots.personal.path(), "render");
+    roots.write(roots.personalRoot(), "render");
     const QList<presetselector::Entry> open = presetselector::listing(library, library.find("render", 2));
     QVERIFY(presetselector::refillEntries(&selector, open));
     QCOMPARE(selector.currentIndex(), presetselector::indexOf(&selector, "render", 2));
