@@ -3,6 +3,7 @@
 #include "presets/PresetFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QWidget>
@@ -51,6 +52,29 @@ void PresetFolderWatcher::rewatchFile()
         m_watcher.removePath(*m_file);
     if (QFileInfo::exists(*m_file))
         m_watcher.addPath(*m_file);
+}
+
+void PresetFolderWatcher::watchEveryPreset()
+{
+    m_everyPreset = true;
+    rewatchPresets(presetfolder::presetNames(m_folder));
+}
+
+void PresetFolderWatcher::rewatchPresets(const QStringList& presetNames)
+{
+    if (!m_everyPreset || m_folder.isEmpty())
+        return;
+    if (!m_presetFiles.isEmpty())
+        m_watcher.removePaths(m_presetFiles);
+    m_presetFiles.clear();
+    for (const QString& name : presetNames) {
+        const QString file = QDir(m_folder).filePath(name + QStringLiteral(".tvk"));
+        // The open preset's file has its own watch.
+        if (!name.isEmpty() && file != m_file)
+            m_presetFiles.append(file);
+    }
+    if (!m_presetFiles.isEmpty())
+        m_watcher.addPaths(m_presetFiles);
 }
 
 void PresetFolderWatcher::lookOnActivation(QWidget* window)
@@ -114,7 +138,9 @@ void PresetFolderWatcher::look()
     if (!m_watcher.directories().contains(m_folder))
         m_hasNotices = QFileInfo(m_folder).isDir() && m_watcher.addPath(m_folder);
     rewatchFile();
-    Q_EMIT looked(presetfolder::presetNames(m_folder));
+    const QStringList names = presetfolder::presetNames(m_folder);
+    rewatchPresets(names);
+    Q_EMIT looked(names);
 }
 
 } // namespace tvk
