@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTimer>
@@ -142,6 +143,16 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The host's event loop for a while, between its scripts (without the
+// interpreter lock): timers fire, file change notices arrive.
+void processEvents(int milliseconds)
+{
+    py::gil_scoped_release released;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // For a main() that will create the application object and run its loop:
 // once the loop runs, close every window so that it ends.
 void closeWindowsOnceLoopRuns()
@@ -270,11 +281,14 @@ public:
         shown.push_back({"question", title.toStdString(), text.toStdString()});
         return QMessageBox::No;
     }
-    void critical(QWidget*, const QString& title, const QString& text) override
+    void critical(QWidget* parent, const QString& title, const QString& text) override
     {
         shown.push_back({"critical", title.toStdString(), text.toStdString()});
+        criticalParents.push_back(addressOf(parent));
     }
     std::vector<std::vector<std::string>> shown;
+    // The window each critical box was shown over (0: none), in order.
+    std::vector<std::uintptr_t> criticalParents;
 };
 
 AnsweringDialogs& answeringDialogs()
@@ -309,4 +323,6 @@ PYBIND11_MODULE(tarvisk_testqt, module)
     module.def("read_settings", &readSettings);
     module.def("answer_dialogs", [] { answeringDialogs(); });
     module.def("dialogs_shown", [] { return answeringDialogs().shown; });
+    module.def("critical_parents", [] { return answeringDialogs().criticalParents; });
+    module.def("process_events", &processEvents, py::arg("milliseconds"));
 }
