@@ -246,6 +246,7 @@ PYMXS = {
                 self.fail = None
                 self.user_macros = None
                 self.macros = {}
+                self.defined = []
             def _run(self, call):
                 self.calls.append(call)
                 if self.fail:
@@ -284,6 +285,7 @@ PYMXS = {
                 self.macros[(category, name)] = {"buttonText": values.get("buttontext", name),
                                                  "toolTip": values.get("tooltip", ""), "body": body}
                 if write:
+                    self.defined.append(name)
                     path = os.path.join(self.user_macros, f"{category}-{name}.mcr")
                     with open(path, "w", encoding="utf-8") as stream:
                         stream.write(text)
