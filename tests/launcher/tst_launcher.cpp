@@ -283,8 +283,9 @@ void TestLauncher::runThatCannotRunEndsWithAMessage_data()
                                   << "tarvisk: the preset \"tools\" has no item \"Nope\"\n";
     QTest::newRow("unknown preset") << QStringList{"--run", "nope", "Write marker", "<root>"}
                                     << "tarvisk: there is no preset \"nope\" in \"<root>/Standalone\"\n";
-    QTest::newRow("preset root that is not there") << QStringList{"--run", "tools", "Write marker", "<tmp>/none"}
-                                                   << "tarvisk: there is no preset \"tools\" in \"<tmp>/none/Standalone\"\n";
+    QTest::newRow("preset root that is not there")
+        << QStringList{"--run", "tools", "Write marker", "<tmp>/none"}
+        << "tarvisk: there is no preset \"tools\" in \"<tmp>/none/Standalone\"\n";
     QTest::newRow("could not start") << QStringList{"--run", "tools", "Nowhere", "<root>"}
                                      << "tarvisk: running the item failed: ";
     // Nobody sees a box on a headless platform: its text is written instead.

@@ -143,7 +143,8 @@ void TestRunByName::unknownNameRunsNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no such preset") << "nope" << "Write marker" << "there is no preset \"nope\" in \"<folder>\"";
     QTest::newRow("no such item") << "tools" << "Nope" << "the preset \"tools\" has no item \"Nope\"";
-    QTest::newRow("names are exact") << "tools" << "write marker" << "the preset \"tools\" has no item \"write marker\"";
+    QTest::newRow("names are exact") << "tools" << "write marker"
+                                     << "the preset \"tools\" has no item \"write marker\"";
     QTest::newRow("a preset's file name is no preset") << "tools.tvk" << "Write marker"
                                                        << "there is no preset \"tools.tvk\" in \"<folder>\"";
 }
