@@ -18,8 +18,10 @@ public:
 
     // True when the command line only asks for the usage or the version, or
     // is a "--run" of the wrong shape.
-    bool answersOnly() const { return m_request == Request::Help || m_request == Request::Version
-                                   || m_request == Request::BadRun; }
+    bool answersOnly() const
+    {
+        return m_request == Request::Help || m_request == Request::Version || m_request == Request::BadRun;
+    }
     // Prints that answer (the usage, the version, or what is wrong on the
     // error output); returns the exit code.
     int answer() const;

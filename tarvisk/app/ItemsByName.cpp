@@ -90,7 +90,18 @@ int runFromCommandLine(const QString& preset, const QString& item, const std::op
                        int& argc, char** argv)
 {
     HostDetection::decideOnce([] { return QStringLiteral("Standalone"); });
+    // From a shell without a desktop (ssh, cron) items still run, with their
+    // boxes on the error output; the children are not told to go without one.
+    bool noDesktop = false;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    noDesktop = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+    if (noDesktop)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (noDesktop)
+        qunsetenv("QT_QPA_PLATFORM");
     UnseenDialogs unseen;
     const bool seen = startupfailure::wantsBox(false, QGuiApplication::platformName(),
                                                QGuiApplication::primaryScreen() != nullptr);

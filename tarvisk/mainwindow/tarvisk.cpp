@@ -205,11 +205,6 @@ bool tarvisk::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-RunLog& tarvisk::runLog()
-{
-    return m_runs->runLog();
-}
-
 // ---- Window state, settings and title ------------------------------------
 
 void tarvisk::show(QWidget* parent)
@@ -377,6 +372,11 @@ void tarvisk::displayTypeChanged(bool)
 void tarvisk::itemClicked(const QModelIndex& index)
 {
     m_runs->dispatcher().itemClicked(index);
+}
+
+RunLog& tarvisk::runLog()
+{
+    return m_runs->runLog();
 }
 
 bool tarvisk::_call_BATFile(const QString& path)

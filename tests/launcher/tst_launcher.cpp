@@ -238,6 +238,8 @@ void TestLauncher::runStartsTheItemAndEnds_data()
                                                           << "batch" << true;
     QTest::newRow("python item") << QStringList{"--run", "tools", "Python marker", "<root>"} << false << "python"
                                  << false;
+    QTest::newRow("from a shell without a desktop") << QStringList{"--run", "tools", "Write marker", "<root>"}
+                                                    << false << "batch" << true;
 }
 
 void TestLauncher::runStartsTheItemAndEnds()
@@ -254,6 +256,10 @@ void TestLauncher::runStartsTheItemAndEnds()
     QProcessEnvironment env = environment(rootFromEnvironment ? root : tmp.filePath(QStringLiteral("elsewhere")),
                                           tmp.path());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
+    if (QByteArray(QTest::currentDataTag()).contains("without a desktop")) {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+    }
     process.setProcessEnvironment(env);
     process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), arguments);
     QVERIFY(process.waitForFinished(30000));
