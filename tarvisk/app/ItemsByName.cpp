@@ -113,9 +113,10 @@ int runFromCommandLine(const QString& preset, const QString& item, const std::op
             writeErrorOutput(QStringLiteral("tarvisk: the item \"%1\" of the preset \"%2\" did not run\n")
                                  .arg(item, preset));
             status = 1;
-        } else if (anyWindowShown()) {
+        } else if (seen && anyWindowShown()) {
             // A tool that the item opened lives as long as its windows, as
-            // it would under a palette.
+            // it would under a palette (where nobody sees them, nobody could
+            // close them).
             QApplication::exec();
         }
     } catch (const UnknownItem& error) {

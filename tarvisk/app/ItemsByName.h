@@ -26,7 +26,7 @@ TARVISK_EXPORT bool runItemByName(const std::optional<QString>& tarvisk_preset, 
 // when the item started (or ran), 1 with a message on the error output when
 // it is unknown or could not start. An item that opened windows keeps the
 // program until they are closed. Boxes are written to the error output on
-// platforms where nobody sees them (offscreen, minimal).
+// platforms where nobody sees them (offscreen, minimal, or no desktop at all).
 TARVISK_EXPORT int runFromCommandLine(const QString& preset, const QString& item,
                                       const std::optional<QString>& tarvisk_preset, int& argc, char** argv);
 
