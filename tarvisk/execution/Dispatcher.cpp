@@ -4,6 +4,7 @@
 #include "context/PaletteContext.h"
 #include "execution/RunLog.h"
 #include "execution/RunnerTable.h"
+#include "host/Host.h"
 #include "items/ItemFactory.h"
 #include "items/ItemFilterProxy.h"
 
@@ -30,17 +31,19 @@ void Dispatcher::itemClicked(const QModelIndex& index)
     run(itemfactory::recordOf(item));
 }
 
-void Dispatcher::run(const ItemRecord& item)
+bool Dispatcher::run(const ItemRecord& item)
 {
     const QString key = item.language + QLatin1Char('_') + item.program_type;
     const RunnerTable::Runner* runner = m_runners.find(key);
     if (!runner) {
         ModalDialogs::instance().critical(m_context.dialogParent(), QStringLiteral("Error"),
                                           QStringLiteral("unknown program type: ") + key);
-        return;
+        return false;
     }
     const RunLog::ItemScope named(m_runs, item.name);
-    (*runner)(item.program_type == QLatin1String("file") ? item.program_path : item.program_code);
+    const QString& argument = item.program_type == QLatin1String("file") ? item.program_path : item.program_code;
+    // Inside a host a script item is one undo step.
+    return Host::current().runItem(item, [&] { return (*runner)(argument); });
 }
 
 } // namespace tvk

@@ -18,7 +18,9 @@ public:
     // `index` is a row of the list's filtered view.
     void itemClicked(const QModelIndex& index);
     // Runs an item as a click on it would, wherever the item comes from.
-    void run(const ItemRecord& item);
+    // False when no runner takes its kind or the runner says it did not run;
+    // a failure that the runner does not handle itself is thrown on.
+    bool run(const ItemRecord& item);
 
 private:
     PaletteContext& m_context;

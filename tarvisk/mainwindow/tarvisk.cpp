@@ -12,6 +12,7 @@
 #include "execution/ProcessRunners.h"
 #include "execution/RunLog.h"
 #include "execution/RunNotices.h"
+#include "execution/RunnerSet.h"
 #include "execution/ScriptRunners.h"
 #include "itemcommands/DropIntake.h"
 #include "itemcommands/ItemCommands.h"
@@ -64,17 +65,12 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
         [this] { return resourcePath(QStringLiteral("unknown-document.png")); },
         [this] { return iconFolders().mid(1); }});
     m_notices = std::make_unique<NoticeBoard>();
-    m_runLog = std::make_unique<RunLog>();
-    runnotices::showOn(*m_runLog, *m_notices);
+    m_runs = std::make_unique<RunnerSet>(*this);
+    runnotices::showOn(m_runs->runLog(), *m_notices);
 
     m_presetCommands = std::make_unique<PresetCommands>(*this, PresetLibrary::forRoot(this->tarvisk_preset));
-    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_runLog);
+    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, m_runs->runLog());
     m_dropIntake = std::make_unique<DropIntake>(*this, *m_itemCommands);
-    m_processRunners = std::make_unique<ProcessRunners>(*m_runLog);
-    m_processRunners->addTo(m_runners);
-    m_scriptRunners = std::make_unique<ScriptRunners>(*this);
-    m_scriptRunners->addTo(m_runners);
-    m_dispatcher = std::make_unique<Dispatcher>(*this, *m_runLog, m_runners);
 }
 
 tarvisk::~tarvisk()
@@ -158,7 +154,7 @@ void tarvisk::initGUI(QWidget* parent)
     m_widgets.displayListBtn->setChecked(true);
     m_keyboard = std::make_unique<PaletteKeyboard>(
         m_widgets, ui, m_delegate.get(),
-        std::make_unique<PaletteWindowCommands>(*this, *m_dispatcher, *m_itemCommands, *m_presetCommands));
+        std::make_unique<PaletteWindowCommands>(*this, m_runs->dispatcher(), *m_itemCommands, *m_presetCommands));
 
     buildPresetList();
     connect(m_widgets.presets, &QComboBox::currentIndexChanged, this,
@@ -406,52 +402,57 @@ void tarvisk::displayTypeChanged(bool)
 
 void tarvisk::itemClicked(const QModelIndex& index)
 {
-    m_dispatcher->itemClicked(index);
+    m_runs->dispatcher().itemClicked(index);
+}
+
+RunLog& tarvisk::runLog()
+{
+    return m_runs->runLog();
 }
 
 bool tarvisk::_call_BATFile(const QString& path)
 {
-    return m_processRunners->runBatchFile(path);
+    return m_runs->processRunners().runBatchFile(path);
 }
 
 bool tarvisk::_call_BATCode(const QString& code)
 {
-    return m_processRunners->runBatchCode(code);
+    return m_runs->processRunners().runBatchCode(code);
 }
 
 bool tarvisk::_call_EXEFile(const QString& path)
 {
-    return m_processRunners->runProgram(path);
+    return m_runs->processRunners().runProgram(path);
 }
 
 bool tarvisk::_call_PythonCode(const QString& code, const std::optional<QString>& path)
 {
-    return m_scriptRunners->runPythonCode(code, path);
+    return m_runs->scriptRunners().runPythonCode(code, path);
 }
 
 bool tarvisk::_call_PythonFile(const QString& path)
 {
-    return m_scriptRunners->runPythonFile(path);
+    return m_runs->scriptRunners().runPythonFile(path);
 }
 
 bool tarvisk::_call_MaxScriptFile(const QString& path)
 {
-    return m_scriptRunners->runMaxScriptFile(path);
+    return m_runs->scriptRunners().runMaxScriptFile(path);
 }
 
 bool tarvisk::_call_MaxScriptCode(const QString& code)
 {
-    return m_scriptRunners->runMaxScriptCode(code);
+    return m_runs->scriptRunners().runMaxScriptCode(code);
 }
 
 bool tarvisk::_call_MELFile(const QString& path)
 {
-    return m_scriptRunners->runMELFile(path);
+    return m_runs->scriptRunners().runMELFile(path);
 }
 
 bool tarvisk::_call_MELCode(const QString& code)
 {
-    return m_scriptRunners->runMELCode(code);
+    return m_runs->scriptRunners().runMELCode(code);
 }
 
 // ---- Item commands, context menu and drop intake -------------------------

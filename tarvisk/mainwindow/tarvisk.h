@@ -3,7 +3,6 @@
 #include "DroppedData.h"
 #include "common/WindowWidgets.h"
 #include "context/PaletteContext.h"
-#include "execution/RunnerTable.h"
 #include "items/ItemFilterProxy.h"
 #include "tarvisk_export.h"
 
@@ -24,7 +23,6 @@ class QStandardItem;
 
 namespace tvk {
 
-class Dispatcher;
 class DropIntake;
 class ItemCommands;
 class ItemListDelegate;
@@ -34,9 +32,8 @@ class PaletteKeyboard;
 class PictureService;
 class PresetCommands;
 class PresetLibrary;
-class ProcessRunners;
 class RunLog;
-class ScriptRunners;
+class RunnerSet;
 class ShownIcons;
 
 // (success, message) of the preset operations; no caller reads it.
@@ -169,7 +166,7 @@ public:
     // The pictures of icon paths, shared with the items.
     PictureService& pictures() const { return *m_pictures; }
     // The record of the runs of batch files and programs.
-    RunLog& runLog() { return *m_runLog; }
+    RunLog& runLog();
 
 private:
     void loadUi(QWidget* parent);
@@ -182,16 +179,13 @@ private:
     // Made with the window object: services that know nothing of the window.
     std::shared_ptr<PictureService> m_pictures;
     std::unique_ptr<NoticeBoard> m_notices;
-    std::unique_ptr<RunLog> m_runLog;
+    // The run log, the runners and the dispatcher of clicks.
+    std::unique_ptr<RunnerSet> m_runs;
     // Made with the window object: the subsystems, each given this object as
     // its context and the siblings it uses.
     std::unique_ptr<PresetCommands> m_presetCommands;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::unique_ptr<DropIntake> m_dropIntake;
-    std::unique_ptr<ProcessRunners> m_processRunners;
-    std::unique_ptr<ScriptRunners> m_scriptRunners;
-    RunnerTable m_runners;
-    std::unique_ptr<Dispatcher> m_dispatcher;
     // The read-only layer of the open preset, for the title; empty for none.
     QString m_readOnlyLayer;
 

@@ -1,6 +1,9 @@
 #include "presets/PresetFolderWatcher.h"
 
+#include "presets/PresetFolder.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QWidget>
@@ -72,6 +75,31 @@ void PresetFolderWatcher::rewatchFile()
         m_watcher.addPath(*m_file);
 }
 
+void PresetFolderWatcher::watchEveryPreset()
+{
+    m_everyPreset = true;
+    rewatchPresets();
+}
+
+void PresetFolderWatcher::rewatchPresets()
+{
+    if (!m_everyPreset)
+        return;
+    if (!m_presetFiles.isEmpty())
+        m_watcher.removePaths(m_presetFiles);
+    m_presetFiles.clear();
+    for (const QString& folder : std::as_const(m_folders)) {
+        for (const QString& name : presetfolder::presetNames(folder)) {
+            const QString file = QDir(folder).filePath(name + QStringLiteral(".tvk"));
+            // The open preset's file has its own watch.
+            if (!name.isEmpty() && file != m_file)
+                m_presetFiles.append(file);
+        }
+    }
+    if (!m_presetFiles.isEmpty())
+        m_watcher.addPaths(m_presetFiles);
+}
+
 void PresetFolderWatcher::lookOnActivation(QWidget* window)
 {
     if (m_window)
@@ -131,6 +159,7 @@ void PresetFolderWatcher::look()
         return;
     rewatchFolders();
     rewatchFile();
+    rewatchPresets();
     Q_EMIT looked();
 }
 

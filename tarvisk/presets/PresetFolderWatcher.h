@@ -40,6 +40,10 @@ public:
     // The open preset's file, watched too: a change in place does not
     // always reach the folder's notices. Nothing when no preset is open.
     void watchFile(const std::optional<QString>& file);
+    // Every preset file of the folders, watched too (anew at every look), for
+    // those who must see a preset written in place, which the folder's
+    // notices do not always tell.
+    void watchEveryPreset();
     // Occasions to look without notices: `window` activated, `selector`
     // pressed or keyed (before its list opens).
     void lookOnActivation(QWidget* window);
@@ -66,11 +70,14 @@ private:
     void settled();
     void rewatchFolders();
     void rewatchFile();
+    void rewatchPresets();
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QStringList m_folders;
     std::optional<QString> m_file;
+    bool m_everyPreset = false;
+    QStringList m_presetFiles;
     bool m_hasNotices = false;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_selector;

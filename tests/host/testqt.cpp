@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QSettings>
 #include <QShortcut>
@@ -194,6 +195,16 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The host's event loop for a while, between its scripts (without the
+// interpreter lock): timers fire, file change notices arrive.
+void processEvents(int milliseconds)
+{
+    py::gil_scoped_release released;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // For a main() that will create the application object and run its loop:
 // once the loop runs, close every window so that it ends.
 void closeWindowsOnceLoopRuns()
@@ -326,12 +337,15 @@ public:
         }
         return QMessageBox::No;
     }
-    void critical(QWidget*, const QString& title, const QString& text) override
+    void critical(QWidget* parent, const QString& title, const QString& text) override
     {
         shown.push_back({"critical", title.toStdString(), text.toStdString()});
+        criticalParents.push_back(addressOf(parent));
     }
     std::vector<std::vector<std::string>> shown;
     int yesQueued = 0;
+    // The window each critical box was shown over (0: none), in order.
+    std::vector<std::uintptr_t> criticalParents;
 };
 
 AnsweringDialogs& answeringDialogs()
@@ -371,4 +385,6 @@ PYBIND11_MODULE(tarvisk_testqt, module)
     module.def("current_preset", &currentPreset);
     module.def("choose_preset", &choosePreset);
     module.def("trigger_shortcut", &triggerShortcut);
+    module.def("critical_parents", [] { return answeringDialogs().criticalParents; });
+    module.def("process_events", &processEvents, py::arg("milliseconds"));
 }
