@@ -5,7 +5,6 @@
 #include "PictureFile.h"
 #include "tarviskutil.h"
 
-#include <QFileInfo>
 
 namespace tvk::editoricons {
 
@@ -38,8 +37,8 @@ QString resolve(const QString& iconPath, const QString& presetFolder)
 QString shownPath(const QString& iconPath, const EditorHost& host)
 {
     const QString path = resolve(iconPath, host.getPresetPath());
-    // Only a regular file is a picture: anything else shows as missing.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A FIFO or a device shows as missing; a folder as a null picture.
+    if (!picturefile::present(path))
         return unknownDocument(host);
     return path;
 }

@@ -75,12 +75,12 @@ IconOutcome resolve(const IconRequest& request)
     QString path = request.iconPath.startsWith(QLatin1Char('.'))
                        ? resolveRelative(request.iconPath, request.presetFolder)
                        : request.iconPath;
-    // Only a regular file is a picture: a FIFO, a device or a folder shows
-    // as a missing file does, and is never opened.
-    FileStamp stamp = FileStamp::ofRegularFile(path);
+    // A FIFO, a device or a socket shows as a missing file does, and is
+    // never opened; a folder is there, as a null picture.
+    FileStamp stamp = FileStamp::ofPicture(path);
     if (!stamp.exists) {
         path = request.unknownImage;
-        stamp = FileStamp::ofRegularFile(path);
+        stamp = FileStamp::ofPicture(path);
         if (!stamp.exists)
             return outcome; // no file at all: a null picture
     }
