@@ -179,6 +179,7 @@ private Q_SLOTS:
     void outputGoesToTheLaunchersStreamsAndTheLog();
     void launchersOutputGoesAwayMidway_data();
     void launchersOutputGoesAwayMidway();
+    void readerThatStopsReadingNeverHoldsTheRunUp();
 
 private:
     // The run's record and log, once the launcher has started the run.
@@ -294,6 +295,39 @@ void TestRunOutput::launchersOutputGoesAwayMidway()
         const int status = launcher.end();
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+// Nobody reads the launcher's output while the batch file prints far more
+// than a pipe and the watcher's backlog hold: the run still ends, its log
+// has everything, and the reader later gets the start, then a note where
+// output was left out.
+void TestRunOutput::readerThatStopsReadingNeverHoldsTheRunUp()
+{
+    constexpr int manyLines = 800000; // about 9 MB
+    const QString script = m_dir->filePath(QStringLiteral("print.sh"));
+    testenv::writeFile(script, "seq -f 'out %g' " + QByteArray::number(manyLines) + "\necho done > done.txt\n");
+    Launcher launcher(m_runs, script, m_dir->path());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->filePath(QStringLiteral("done.txt"))), deadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(recordedEnd(), QByteArray("exited 0"), deadlineMs);
+    QByteArray all;
+    for (int i = 1; i <= manyLines; ++i)
+        all += "out " + QByteArray::number(i) + '\n';
+    const QString logPath = runFile(QStringLiteral(".log"));
+    QVERIFY(testenv::readFile(logPath) == all);
+
+    const QByteArray note = "\n[tarvisk: output was left out here";
+    QVERIFY(launcher.readUntil([&](const QByteArray& output, const QByteArray&) {
+        return output.contains(note) && output.endsWith("]\n");
+    }));
+    const QByteArray received = launcher.output();
+    const qsizetype noteAt = received.indexOf(note);
+    QVERIFY(noteAt > 0);
+    QVERIFY(all.startsWith(received.left(noteAt)));
+    QVERIFY2(received.mid(noteAt).contains(QFile::encodeName(logPath)), received.mid(noteAt).constData());
+    launcher.closeInput();
+    QVERIFY(launcher.readToEnd());
+    const int status = launcher.end();
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 QTEST_GUILESS_MAIN(TestRunOutput)
