@@ -111,4 +111,16 @@ QString presetNameOfPath(const QString& path)
     return presetNameOfFile(fileName).value_or(paths::withoutExtension(fileName));
 }
 
+bool comesBackAsTyped(const QString& name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar()))
+        return false;
+#ifdef Q_OS_WIN
+    // "a:b" would write a stream "b.tvk" of a file "a".
+    if (name.contains(QLatin1Char(':')))
+        return false;
+#endif
+    return presetNameOfFile(name + QStringLiteral(".tvk")) == name;
+}
+
 } // namespace tvk::presetfolder
