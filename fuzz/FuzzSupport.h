@@ -1,0 +1,59 @@
+#pragma once
+
+// What every fuzz target shares: Qt set up once, a scratch folder of the
+// process's own, and a way to stop on a broken promise with the input that
+// broke it (libFuzzer then saves it as a crash).
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace fuzzsupport {
+
+inline void startQt()
+{
+    static int argc = 1;
+    static char name[] = "tarvisk-fuzz";
+    static char* argv[] = {name, nullptr};
+    // Qt's own messages (a warning about an odd file) are no findings.
+    qputenv("QT_LOGGING_RULES", "*=false");
+    static QCoreApplication app(argc, argv);
+}
+
+// A folder for the files a target writes, removed at exit.
+inline QString scratch()
+{
+    static const std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    return dir->path();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "fuzz: cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+}
+
+// A promise of the code under test that the input broke.
+[[noreturn]] inline void broken(const char* promise, const QString& detail = QString())
+{
+    std::fprintf(stderr, "fuzz: broken promise: %s\n%s\n", promise, qPrintable(detail));
+    std::abort();
+}
+
+inline void require(bool kept, const char* promise, const QString& detail = QString())
+{
+    if (!kept)
+        broken(promise, detail);
+}
+
+} // namespace fuzzsupport
