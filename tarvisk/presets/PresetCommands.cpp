@@ -213,8 +213,8 @@ std::optional<PresetResult> PresetCommands::actionSaveAs()
     if (!name || name->isEmpty())
         return std::nullopt;
     if (!presetfolder::comesBackAsTyped(*name)) {
-        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\" or \"\\\" "
-                                 "or be made only of dots.")
+        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\", \"\\\" or an "
+                                 "unpaired surrogate, or be made only of dots.")
                       .arg(*name));
         return PresetResult{false, QString()};
     }

@@ -115,6 +115,10 @@ bool comesBackAsTyped(const QString& name)
 {
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar()))
         return false;
+    // A lone half of a surrogate pair has no encoding in a file name: the
+    // file would be listed under another name.
+    if (QFile::decodeName(QFile::encodeName(name)) != name)
+        return false;
 #ifdef Q_OS_WIN
     // "a:b" would write a stream "b.tvk" of a file "a".
     if (name.contains(QLatin1Char(':')))
