@@ -394,6 +394,21 @@ private Q_SLOTS:
         QVERIFY(!item->data(icon_role).value<QPixmap>().isNull());
     }
 
+    // The Icon value is read as the launcher is started: "\s" is a space.
+    void launcherIconValueIsUnescaped()
+    {
+        auto shown = windowWithItems({});
+        tvk::tarvisk& w = *shown->window;
+        const QString picture = writeImage(shown->root.filePath(QStringLiteral("my icons/tool.png")), Qt::blue);
+        QByteArray escaped = picture.toUtf8();
+        escaped.replace(' ', "\\s");
+        const QString path = shown->root.filePath(QStringLiteral("Tool.desktop"));
+        testenv::writeFile(path, "[Desktop Entry]\nType=Application\nName=Tool\nIcon=" + escaped + "\nExec=true\n");
+        QCOMPARE(tvk::platformprogramicon::desktopEntryIcon(path), picture);
+        w._drop_file(path);
+        QCOMPARE(centreOf(lastItem(w)), QColor(Qt::blue));
+    }
+
     void launcherShowsItsThemeIcon()
     {
         TestIconTheme theme;
