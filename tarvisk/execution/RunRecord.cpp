@@ -89,6 +89,10 @@ void readEnd(RunRecord& run, const QString& end)
         run.state = RunRecord::State::Signalled;
     else
         run.state = RunRecord::State::Unknown;
+    // Only an exit or a signal has a number; written again, no other end
+    // would keep one.
+    if (run.state != RunRecord::State::Exited && run.state != RunRecord::State::Signalled)
+        run.code = 0;
 }
 
 } // namespace
