@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,17 +28,26 @@ inline void startQt()
     static QCoreApplication app(argc, argv);
 }
 
-// A folder for the files a target writes, removed at exit.
+// A folder for the files a target writes, removed at exit: in memory where
+// the system has such a folder, since a disk's file system may write a
+// rewritten file out at once, which slows each run down a hundredfold.
 inline QString scratch()
 {
-    static const std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            return std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tarvisk-fuzz-XXXXXX"));
+        return std::make_unique<QTemporaryDir>();
+    }();
     return dir->path();
 }
 
+// Written as a new file: one truncated and written again may be flushed to
+// the disk when it is closed.
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
+    QFile::remove(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "fuzz: cannot write %s\n", qPrintable(path));
         std::abort();
     }
