@@ -84,7 +84,9 @@ QStringList presetNames(const QString& presetFolder)
     QStringList names;
     for (const QString& entry : entries) {
         const std::optional<QString> name = presetNameOfFile(entry);
-        if (name && QFileInfo(folder.filePath(entry)).isFile())
+        // Joined as text: to Qt a name that starts with ':' is a resource's
+        // path, not one in the folder.
+        if (name && QFileInfo(folder.path() + QLatin1Char('/') + entry).isFile())
             names.append(*name);
     }
     std::stable_sort(names.begin(), names.end(),

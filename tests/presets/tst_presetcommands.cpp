@@ -250,6 +250,9 @@ void TestPresetCommands::saveAsNamesWithDotsComeBack_data()
     QTest::newRow("leading dot") << QStringLiteral(".hidden");
     QTest::newRow("dots around") << QStringLiteral("..a..");
     QTest::newRow("inner dot") << QStringLiteral("v1.2");
+    // To Qt, a path that starts with ':' names a resource.
+    QTest::newRow("leading colon") << QStringLiteral(":.");
+    QTest::newRow("leading colon, with a space") << QStringLiteral(":shot list");
 }
 
 void TestPresetCommands::saveAsNamesWithDotsComeBack()
