@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The last byte says whether to pad, and where in the input the piece
-    // ends; the input itself is read as it is.
+    // The last byte says whether to pad (one input in eight: a piece is
+    // long) and where in the input the piece ends; the input itself is read
+    // as it is.
     const int shift = size > 0 ? data[size - 1] : 0;
-    QByteArray text = (shift & 1) ? QByteArray(pieceSize - (shift >> 1), ' ') : QByteArray();
+    QByteArray text = (shift & 7) == 7 ? QByteArray(pieceSize - (shift >> 3), ' ') : QByteArray();
     text.append(reinterpret_cast<const char*>(data), qsizetype(size));
 
     std::optional<QList<ItemRecord>> whole;
