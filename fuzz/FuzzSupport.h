@@ -4,6 +4,8 @@
 // process's own, and a way to stop on a broken promise with the input that
 // broke it (libFuzzer then saves it as a crash).
 
+#include "ItemRecord.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +66,30 @@ inline void require(bool kept, const char* promise, const QString& detail = QStr
 {
     if (!kept)
         broken(promise, detail);
+}
+
+// Where two lists of items first differ, for the report of a broken promise.
+inline QString difference(const QList<tvk::ItemRecord>& a, const QList<tvk::ItemRecord>& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("%1 items against %2").arg(a.size()).arg(b.size());
+    const auto shown = [](const QString& text) {
+        return text.isNull() ? QStringLiteral("null") : QStringLiteral("\"%1\" (%2 UTF-16 units)").arg(text).arg(text.size());
+    };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const std::pair<const char*, QString tvk::ItemRecord::*> fields[] = {
+            {"name", &tvk::ItemRecord::name},           {"icon_path", &tvk::ItemRecord::icon_path},
+            {"description", &tvk::ItemRecord::description}, {"language", &tvk::ItemRecord::language},
+            {"program_type", &tvk::ItemRecord::program_type}, {"program_path", &tvk::ItemRecord::program_path},
+            {"program_code", &tvk::ItemRecord::program_code}};
+        for (const auto& [key, field] : fields) {
+            if (a[i].*field != b[i].*field || (a[i].*field).isNull() != (b[i].*field).isNull())
+                return QStringLiteral("item %1, %2: %3 against %4")
+                    .arg(i + 1)
+                    .arg(QLatin1String(key), shown(a[i].*field), shown(b[i].*field));
+        }
+    }
+    return QStringLiteral("no difference");
 }
 
 } // namespace fuzzsupport

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } catch (const tvk::PresetFileError& error) {
                 broken("items from a drop save as a preset that reads back", QString::fromUtf8(error.what()));
             }
-            require(back == items, "items from a drop read back unchanged");
+            require(back == items, "items from a drop read back unchanged", difference(items, back));
         }
     }
     return 0;

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 "a refused preset names its origin", wholeError + QLatin1Char('\n') + piecesError);
         return 0;
     }
-    require(*whole == *pieces, "read whole and in pieces, the same bytes give the same items");
+    require(*whole == *pieces, "read whole and in pieces, the same bytes give the same items",
+            difference(*whole, *pieces));
 
     const QByteArray saved = tvk::presetfile::serialize(*whole);
     QList<ItemRecord> again;
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const tvk::PresetFileError& error) {
         broken("a saved preset reads back", QString::fromUtf8(error.what()));
     }
-    require(again == *whole, "a saved preset reads back as the same items");
+    require(again == *whole, "a saved preset reads back as the same items", difference(*whole, again));
     require(tvk::presetfile::serialize(again) == saved, "a preset read back saves as the same bytes");
     return 0;
 }
