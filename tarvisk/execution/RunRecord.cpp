@@ -3,6 +3,7 @@
 #include "ProcessLauncher.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 namespace tvk {
 
@@ -73,7 +74,10 @@ QString unescaped(const QByteArray& value)
         const char next = value.at(++i);
         out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
     }
-    return QString::fromUtf8(out);
+    // A value's leading U+FEFF is text: fromUtf8 would drop it as a
+    // byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(out);
 }
 
 void readEnd(RunRecord& run, const QString& end)

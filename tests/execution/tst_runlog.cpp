@@ -110,6 +110,7 @@ void TestRunLog::recordFileRoundTrip_data()
     QTest::newRow("not started, odd text") << State::CouldNotStart << 0
                                            << QStringLiteral("two\nlines\r\\n and a backslash\\ \u00e9\u4e2d");
     QTest::newRow("running") << State::Running << 0 << QStringLiteral("  spaced  ");
+    QTest::newRow("starting with U+FEFF") << State::Exited << 0 << QChar(0xFEFF) + QStringLiteral("Render");
 }
 
 void TestRunLog::recordFileRoundTrip()
