@@ -15,7 +15,7 @@ seconds=${TARVISK_FUZZ_SECONDS:-15}
 # Debian's clang with its fuzzer runtime, and the symbolizer for readable
 # reports.
 "$here/scripts/setup.sh" clang libclang-rt-14-dev llvm
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DPython3_EXECUTABLE=/usr/bin/python3 -DTARVISK_FUZZ=ON -DTARVISK_BUILD_TESTS=OFF -DTARVISK_BUILD_BENCH=OFF
 cmake --build "$build" --target tarvisk_fuzz_targets
 
