@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace fuzzsupport {
 
@@ -74,7 +75,9 @@ inline QString difference(const QList<tvk::ItemRecord>& a, const QList<tvk::Item
     if (a.size() != b.size())
         return QStringLiteral("%1 items against %2").arg(a.size()).arg(b.size());
     const auto shown = [](const QString& text) {
-        return text.isNull() ? QStringLiteral("null") : QStringLiteral("\"%1\" (%2 UTF-16 units)").arg(text).arg(text.size());
+        if (text.isNull())
+            return QStringLiteral("null");
+        return QStringLiteral("\"%1\" (%2 UTF-16 units)").arg(text).arg(text.size());
     };
     for (qsizetype i = 0; i < a.size(); ++i) {
         const std::pair<const char*, QString tvk::ItemRecord::*> fields[] = {
