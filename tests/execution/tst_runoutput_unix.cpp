@@ -331,4 +331,4 @@ void TestRunOutput::readerThatStopsReadingNeverHoldsTheRunUp()
 }
 
 QTEST_GUILESS_MAIN(TestRunOutput)
-#include "tst_runoutput.moc"
+#include "tst_runoutput_unix.moc"

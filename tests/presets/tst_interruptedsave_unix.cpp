@@ -314,4 +314,4 @@ void TestInterruptedSave::leftoversOfKilledSavesGoAfterAnHour()
 }
 
 QTEST_GUILESS_MAIN(TestInterruptedSave)
-#include "tst_interruptedsave.moc"
+#include "tst_interruptedsave_unix.moc"
