@@ -1,0 +1,121 @@
+#include "items/FuzzyRanking.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <tuple>
+
+namespace tvk {
+
+const QList<ScoredRow>& FuzzyMatches::find(const FuzzyPattern& pattern, int rowCount, const Texts& texts)
+{
+    // Answers for letters the present ones do not begin with are of no more
+    // use; the longest one left holds every row that can still match.
+    while (!m_answers.isEmpty() && !pattern.letters().startsWith(m_answers.constLast().letters))
+        m_answers.removeLast();
+    if (!m_answers.isEmpty() && m_answers.constLast().letters == pattern.letters())
+        return m_answers.constLast().rows;
+
+    QList<ScoredRow> found;
+    const auto consider = [&](int row) {
+        const FoldedItem& item = texts(row);
+        const int score = pattern.itemScore(item.name, item.description);
+        if (score != FuzzyPattern::noMatch)
+            found.append({row, score});
+    };
+    if (m_answers.isEmpty()) {
+        for (int row = 0; row < rowCount; ++row)
+            consider(row);
+    } else {
+        const QList<ScoredRow>& before = m_answers.constLast().rows;
+        found.reserve(before.size());
+        for (const ScoredRow& scored : before)
+            consider(scored.row);
+    }
+    m_answers.append({pattern.letters(), std::move(found)});
+    return m_answers.constLast().rows;
+}
+
+namespace {
+
+// Rank keys packed into one number where they fit, which sorts several times
+// faster than comparing the parts: score, pinned, weight (the float's upper
+// bits keep its order), then the row reversed, so that a descending sort
+// gives the ranked order.
+constexpr int rowBits = 20;
+constexpr int weightBits = 22;
+constexpr int scoreShift = rowBits + weightBits + 1;
+constexpr std::uint64_t rowMask = (std::uint64_t(1) << rowBits) - 1;
+
+std::uint64_t weightBitsOf(double weight)
+{
+    const float w = weight > 0 ? static_cast<float>(weight) : 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &w, sizeof bits);
+    return bits >> (32 - weightBits);
+}
+
+bool packable(const ScoredRow& r);
+
+bool fitsPacked(const QList<ScoredRow>& rows)
+{
+    return std::all_of(rows.begin(), rows.end(), [](const ScoredRow& r) { return packable(r); });
+}
+
+std::uint64_t packedKey(const ScoredRow& r, const Standing& standing)
+{
+    return (std::uint64_t(r.score) << scoreShift) | (std::uint64_t(standing.pinned) << (scoreShift - 1))
+        | (weightBitsOf(standing.weight) << rowBits) | (rowMask - std::uint64_t(r.row));
+}
+
+bool packable(const ScoredRow& r)
+{
+    return r.row >= 0 && std::uint64_t(r.row) <= rowMask && r.score >= 0 && r.score < (1 << (64 - scoreShift));
+}
+
+} // namespace
+
+bool ranksBefore(const ScoredRow& a, const Standing& aStanding, const ScoredRow& b, const Standing& bStanding)
+{
+    if (packable(a) && packable(b))
+        return packedKey(a, aStanding) > packedKey(b, bStanding);
+    return std::tie(b.score, bStanding.pinned, bStanding.weight, a.row)
+        < std::tie(a.score, aStanding.pinned, aStanding.weight, b.row);
+}
+
+QList<int> rankRows(const QList<ScoredRow>& rows, const StandingOf& standingOf)
+{
+    QList<int> ranked;
+    ranked.reserve(rows.size());
+    if (fitsPacked(rows)) {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(rows.size());
+        for (const ScoredRow& r : rows)
+            keys.push_back(packedKey(r, standingOf ? standingOf(r.row) : Standing()));
+        std::sort(keys.begin(), keys.end(), std::greater<>());
+        for (const std::uint64_t key : keys)
+            ranked.append(static_cast<int>(rowMask - (key & rowMask)));
+        return ranked;
+    }
+    struct Key {
+        int score;
+        bool pinned;
+        double weight;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (const ScoredRow& r : rows) {
+        const Standing standing = standingOf ? standingOf(r.row) : Standing();
+        keys.push_back({r.score, standing.pinned, standing.weight, r.row});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(b.score, b.pinned, b.weight, a.row) < std::tie(a.score, a.pinned, a.weight, b.row);
+    });
+    for (const Key& key : keys)
+        ranked.append(key.row);
+    return ranked;
+}
+
+} // namespace tvk
