@@ -6,6 +6,7 @@
 #include "execution/RunnerTable.h"
 #include "items/ItemFactory.h"
 #include "items/ItemFilterProxy.h"
+#include "presets/PresetFolder.h"
 
 #include <QStandardItemModel>
 
@@ -30,7 +31,23 @@ void Dispatcher::itemClicked(const QModelIndex& index)
     run(itemfactory::recordOf(item));
 }
 
+QString Dispatcher::openPresetName() const
+{
+    const std::optional<QString>& file = m_context.openPresetFile();
+    return file ? presetfolder::presetNameOfPath(*file) : QString();
+}
+
+void Dispatcher::addRunListener(RunListener listener)
+{
+    m_listeners.append(std::move(listener));
+}
+
 void Dispatcher::run(const ItemRecord& item)
+{
+    run(item, openPresetName());
+}
+
+void Dispatcher::run(const ItemRecord& item, const QString& preset)
 {
     const QString key = item.language + QLatin1Char('_') + item.program_type;
     const RunnerTable::Runner* runner = m_runners.find(key);
@@ -39,6 +56,8 @@ void Dispatcher::run(const ItemRecord& item)
                                           QStringLiteral("unknown program type: ") + key);
         return;
     }
+    for (const RunListener& listener : std::as_const(m_listeners))
+        listener(preset, item);
     const RunLog::ItemScope named(m_runs, item.name);
     (*runner)(item.program_type == QLatin1String("file") ? item.program_path : item.program_code);
 }

@@ -28,7 +28,11 @@
 #include "notices/NoticeBoard.h"
 #include "presets/PresetCommands.h"
 #include "presets/PresetFolder.h"
+#include "presets/PresetLibrary.h"
+#include "presets/SharedPresetFolder.h"
 #include "roles.h"
+#include "search/PaletteSearch.h"
+#include "usage/UsageStore.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -64,15 +68,18 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     m_notices = std::make_unique<NoticeBoard>();
     m_runLog = std::make_unique<RunLog>();
     runnotices::showOn(*m_runLog, *m_notices);
+    m_usage = std::make_unique<UsageStore>();
 
     m_presetCommands = std::make_unique<PresetCommands>(*this);
-    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_runLog);
-    m_dropIntake = std::make_unique<DropIntake>(*this, *m_itemCommands);
     m_processRunners = std::make_unique<ProcessRunners>(*m_runLog);
     m_processRunners->addTo(m_runners);
     m_scriptRunners = std::make_unique<ScriptRunners>(*this);
     m_scriptRunners->addTo(m_runners);
     m_dispatcher = std::make_unique<Dispatcher>(*this, *m_runLog, m_runners);
+    m_search = std::make_unique<PaletteSearch>(*this, *m_dispatcher, *m_usage,
+                                               [root = this->tarvisk_preset] { return PresetLibrary::forRoot(root); });
+    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_search, *m_runLog);
+    m_dropIntake = std::make_unique<DropIntake>(*this, *m_itemCommands);
 }
 
 tarvisk::~tarvisk()
@@ -156,7 +163,9 @@ void tarvisk::initGUI(QWidget* parent)
     m_widgets.displayListBtn->setChecked(true);
     m_keyboard = std::make_unique<PaletteKeyboard>(
         m_widgets, ui, m_delegate.get(),
-        std::make_unique<PaletteWindowCommands>(*this, *m_dispatcher, *m_itemCommands, *m_presetCommands));
+        std::make_unique<PaletteWindowCommands>(*this, *m_itemCommands, *m_presetCommands, *m_search));
+    connect(m_search.get(), &PaletteSearch::listModelChanged, m_keyboard.get(), &PaletteKeyboard::listModelChanged);
+    m_search->attach(*itemsSelectionModel, m_presetCommands->sharedFolder().watcher());
 
     buildPresetList();
     connect(m_widgets.presets, &QComboBox::currentIndexChanged, this,
@@ -358,11 +367,7 @@ void tarvisk::removeItem(QStandardItem* item)
 
 void tarvisk::filterTextChanged(const QString&)
 {
-    // The clear button comes with the first text, which is when it shows:
-    // its picture is not worth loading at start.
-    if (!m_widgets.filter->isClearButtonEnabled())
-        m_widgets.filter->setClearButtonEnabled(true);
-    itemsProxyModel->setFilterPattern(m_widgets.filter->text());
+    m_search->filterTextChanged(m_widgets.filter->text());
 }
 
 void tarvisk::displayTypeChanged(bool)
@@ -375,7 +380,7 @@ void tarvisk::displayTypeChanged(bool)
 
 void tarvisk::itemClicked(const QModelIndex& index)
 {
-    m_dispatcher->itemClicked(index);
+    m_search->runShown(index);
 }
 
 bool tarvisk::_call_BATFile(const QString& path)

@@ -31,12 +31,14 @@ class ItemListDelegate;
 class NoticeBar;
 class NoticeBoard;
 class PaletteKeyboard;
+class PaletteSearch;
 class PictureService;
 class PresetCommands;
 class ProcessRunners;
 class RunLog;
 class ScriptRunners;
 class ShownIcons;
+class UsageStore;
 
 // (success, message) of the preset operations; no caller reads it.
 using PresetResult = std::pair<bool, QString>;
@@ -164,6 +166,10 @@ public:
     PictureService& pictures() const { return *m_pictures; }
     // The record of the runs of batch files and programs.
     RunLog& runLog() { return *m_runLog; }
+    // This user's use of items and their favourites.
+    UsageStore& usage() { return *m_usage; }
+    // The filter's modes and scope, and the search over every preset.
+    PaletteSearch& search() { return *m_search; }
 
 private:
     void loadUi(QWidget* parent);
@@ -176,6 +182,7 @@ private:
     std::shared_ptr<PictureService> m_pictures;
     std::unique_ptr<NoticeBoard> m_notices;
     std::unique_ptr<RunLog> m_runLog;
+    std::unique_ptr<UsageStore> m_usage;
     // Made with the window object: the subsystems, each given this object as
     // its context and the siblings it uses.
     std::unique_ptr<PresetCommands> m_presetCommands;
@@ -185,6 +192,7 @@ private:
     std::unique_ptr<ScriptRunners> m_scriptRunners;
     RunnerTable m_runners;
     std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<PaletteSearch> m_search;
 
     // Made by initGUI, with the visible window.
     WindowWidgets m_widgets;
