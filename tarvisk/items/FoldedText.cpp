@@ -68,27 +68,46 @@ FoldedText::Start startOf(Kind previous, Kind kind)
 }
 
 // Folds `text` into `out`, and marks the word starts into `starts` when it
-// is given.
+// is given. Written through plain pointers into buffers of the text's length
+// (folding hardly ever lengthens a text): this runs for every item of a
+// list.
 void foldInto(QStringView text, QString& out, QByteArray* starts)
 {
-    out.reserve(text.size());
-    if (starts)
-        starts->reserve(text.size());
-    Kind previous = Kind::Other;
     const qsizetype length = text.size();
+    out.resize(length);
+    QChar* to = out.data();
+    char* startTo = nullptr;
+    if (starts) {
+        starts->resize(length);
+        startTo = starts->data();
+    }
+    qsizetype written = 0;
+    const auto put = [&](char16_t unit, char start) {
+        if (written == out.size()) {
+            out.resize(written + 8);
+            to = out.data();
+            if (starts) {
+                starts->resize(written + 8);
+                startTo = starts->data();
+            }
+        }
+        to[written] = QChar(unit);
+        if (startTo)
+            startTo[written] = start;
+        ++written;
+    };
+    Kind previous = Kind::Other;
     for (qsizetype i = 0; i < length; ++i) {
         char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            const Kind kind = kindOf(c);
+            put(static_cast<char16_t>(kind == Kind::Upper ? c + ('a' - 'A') : c), startOf(previous, kind));
+            previous = kind;
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
-        }
-        if (c < 0x80) {
-            const Kind kind = kindOf(c);
-            out.append(QChar(kind == Kind::Upper ? c + ('a' - 'A') : c));
-            if (starts)
-                starts->append(startOf(previous, kind));
-            previous = kind;
-            continue;
         }
         // A combining mark belongs to the letter before it, which keeps its
         // place in the word.
@@ -96,20 +115,18 @@ void foldInto(QStringView text, QString& out, QByteArray* starts)
             continue;
         const Kind kind = kindOf(c);
         const char32_t folded = QChar::toCaseFolded(baseOf(c));
+        const char start = startOf(previous, kind);
         if (QChar::requiresSurrogates(folded)) {
-            out.append(QChar(QChar::highSurrogate(folded)));
-            out.append(QChar(QChar::lowSurrogate(folded)));
-            if (starts) {
-                starts->append(startOf(previous, kind));
-                starts->append(FoldedText::Inner);
-            }
+            put(QChar::highSurrogate(folded), start);
+            put(QChar::lowSurrogate(folded), FoldedText::Inner);
         } else {
-            out.append(QChar(folded));
-            if (starts)
-                starts->append(startOf(previous, kind));
+            put(static_cast<char16_t>(folded), start);
         }
         previous = kind;
     }
+    out.truncate(written);
+    if (starts)
+        starts->truncate(written);
 }
 
 } // namespace

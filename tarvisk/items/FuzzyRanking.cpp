@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace tvk {
 
@@ -39,10 +41,10 @@ const QList<ScoredRow>& FuzzyMatches::find(const FuzzyPattern& pattern, int rowC
 
 namespace {
 
-// Rank keys packed into one number where they fit, which sorts several times
+// Rank keys packed into one number where they fit, which sorts many times
 // faster than comparing the parts: score, pinned, weight (the float's upper
-// bits keep its order), then the row reversed, so that a descending sort
-// gives the ranked order.
+// bits keep its order), then the row reversed, so that a descending order of
+// the keys is the ranked order.
 constexpr int rowBits = 20;
 constexpr int weightBits = 22;
 constexpr int scoreShift = rowBits + weightBits + 1;
@@ -56,11 +58,19 @@ std::uint64_t weightBitsOf(double weight)
     return bits >> (32 - weightBits);
 }
 
-bool packable(const ScoredRow& r);
+bool packable(const ScoredRow& r)
+{
+    return r.row >= 0 && std::uint64_t(r.row) <= rowMask && r.score >= 0 && r.score < (1 << (64 - scoreShift));
+}
 
+// Rows in ascending order, each of which fits a packed key.
 bool fitsPacked(const QList<ScoredRow>& rows)
 {
-    return std::all_of(rows.begin(), rows.end(), [](const ScoredRow& r) { return packable(r); });
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!packable(rows.at(i)) || (i > 0 && rows.at(i - 1).row >= rows.at(i).row))
+            return false;
+    }
+    return true;
 }
 
 std::uint64_t packedKey(const ScoredRow& r, const Standing& standing)
@@ -69,9 +79,30 @@ std::uint64_t packedKey(const ScoredRow& r, const Standing& standing)
         | (weightBitsOf(standing.weight) << rowBits) | (rowMask - std::uint64_t(r.row));
 }
 
-bool packable(const ScoredRow& r)
+// Sorts packed keys in descending order. A key's row part only breaks ties,
+// and rows come in ascending order, which is what the ties need: a stable
+// radix sort of the rest (least significant digit first, digits all keys
+// share skipped) gives the order in a few passes over the keys.
+void sortDescending(std::vector<std::uint64_t>& keys)
 {
-    return r.row >= 0 && std::uint64_t(r.row) <= rowMask && r.score >= 0 && r.score < (1 << (64 - scoreShift));
+    constexpr int digitBits = 11;
+    constexpr std::uint64_t digitMask = (std::uint64_t(1) << digitBits) - 1;
+    std::vector<std::uint64_t> spare(keys.size());
+    std::vector<std::size_t> counts(std::size_t(1) << digitBits);
+    for (int shift = rowBits; shift < 64; shift += digitBits) {
+        std::fill(counts.begin(), counts.end(), 0);
+        // Descending: the complement's digit sorts ascending.
+        for (const std::uint64_t key : keys)
+            ++counts[(~key >> shift) & digitMask];
+        if (std::find(counts.begin(), counts.end(), keys.size()) != counts.end())
+            continue;
+        std::size_t total = 0;
+        for (std::size_t& count : counts)
+            total += std::exchange(count, total);
+        for (const std::uint64_t key : keys)
+            spare[counts[(~key >> shift) & digitMask]++] = key;
+        keys.swap(spare);
+    }
 }
 
 } // namespace
@@ -93,7 +124,7 @@ QList<int> rankRows(const QList<ScoredRow>& rows, const StandingOf& standingOf)
         keys.reserve(rows.size());
         for (const ScoredRow& r : rows)
             keys.push_back(packedKey(r, standingOf ? standingOf(r.row) : Standing()));
-        std::sort(keys.begin(), keys.end(), std::greater<>());
+        sortDescending(keys);
         for (const std::uint64_t key : keys)
             ranked.append(static_cast<int>(rowMask - (key & rowMask)));
         return ranked;

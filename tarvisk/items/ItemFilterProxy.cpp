@@ -42,6 +42,7 @@ void ItemFilterProxy::setSourceModel(QAbstractItemModel* model)
     m_standingKnown = false;
     if (model)
         connectSource(model);
+    m_columns = model ? model->columnCount() : 0;
     m_rows = computeRows();
     m_proxyOfStale = true;
     endResetModel();
@@ -56,6 +57,7 @@ void ItemFilterProxy::connectSource(QAbstractItemModel* model)
         m_scores.clear();
         m_matches.forget();
         m_standingKnown = false;
+        m_columns = sourceModel() ? sourceModel()->columnCount() : 0;
         m_rows = computeRows();
         m_proxyOfStale = true;
         endResetModel();
@@ -97,6 +99,7 @@ void ItemFilterProxy::connectSource(QAbstractItemModel* model)
                 [this] {
                     beginResetModel();
                     m_rows.clear();
+                    m_columns = 0;
                     m_folded.clear();
                     m_foldedReady.clear();
                     m_scores.clear();
@@ -140,13 +143,10 @@ void ItemFilterProxy::setMatchMode(MatchMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    if (mode == MatchMode::Regex) {
-        // Nothing of fuzzy matching is kept where it is not used.
-        m_folded = {};
-        m_foldedReady = {};
-        m_scores = {};
-        m_matches.forget();
-    }
+    // The folded texts stay (and follow the model) once made: switching
+    // back and forth does not fold every item again.
+    m_scores = {};
+    m_matches.forget();
     relayout();
 }
 
@@ -384,12 +384,14 @@ void ItemFilterProxy::sourceRowsInserted(const QModelIndex& parent, int first, i
     m_proxyOfStale = true;
     m_matches.forget();
     m_standingKnown = false;
-    const bool folding = m_mode == MatchMode::Fuzzy && !m_folded.isEmpty();
+    const bool folding = !m_folded.isEmpty();
     if (folding) {
         m_folded.insert(first, count, FoldedItem());
         m_foldedReady.insert(first, count, false);
-        // Folded now, while the rows come in, rather than at the next key.
-        foldRows(first, last);
+        // In fuzzy mode folded now, while the rows come in, rather than at
+        // the next key.
+        if (m_mode == MatchMode::Fuzzy)
+            foldRows(first, last);
     }
     if (isRanked()) {
         if (!folding)
@@ -482,6 +484,11 @@ void ItemFilterProxy::sourceDataChanged(const QModelIndex& topLeft, const QModel
 {
     if (!topLeft.isValid() || topLeft.parent().isValid())
         return;
+    const bool foldedText = roles.isEmpty() || roles.contains(m_role) || roles.contains(m_secondaryRole);
+    if (foldedText && topLeft.column() == 0) {
+        for (int row = topLeft.row(); row <= bottomRight.row() && row < m_foldedReady.size(); ++row)
+            m_foldedReady[row] = false;
+    }
     const bool filtered = roles.isEmpty() || roles.contains(m_role)
         || (m_mode == MatchMode::Fuzzy && roles.contains(m_secondaryRole));
     if (filtered && topLeft.column() == 0) {
@@ -493,8 +500,6 @@ void ItemFilterProxy::sourceDataChanged(const QModelIndex& topLeft, const QModel
             refreshStanding();
         }
         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-            if (row < m_foldedReady.size())
-                m_foldedReady[row] = false;
             if (isRanked())
                 m_scores[row] = m_fuzzy.itemScore(folded(row).name, folded(row).description);
             const int shown = proxyRowOf(row);
@@ -538,7 +543,7 @@ void ItemFilterProxy::sourceDataChanged(const QModelIndex& topLeft, const QModel
 
 QModelIndex ItemFilterProxy::index(int row, int column, const QModelIndex& parent) const
 {
-    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columnCount())
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns)
         return QModelIndex();
     return createIndex(row, column);
 }
@@ -560,7 +565,7 @@ int ItemFilterProxy::rowCount(const QModelIndex& parent) const
 
 int ItemFilterProxy::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+    return parent.isValid() ? 0 : m_columns;
 }
 
 bool ItemFilterProxy::hasChildren(const QModelIndex& parent) const

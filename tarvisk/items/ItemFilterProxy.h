@@ -119,6 +119,9 @@ private:
     void sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void sourceRowsRemoved(const QModelIndex& parent, int first, int last);
 
+    // The source's columns, asked once per change rather than for every
+    // index a view asks for.
+    int m_columns = 0;
     int m_role = Qt::DisplayRole;
     int m_secondaryRole = -1;
     MatchMode m_mode = MatchMode::Regex;

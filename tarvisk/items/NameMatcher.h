@@ -26,6 +26,8 @@ private:
     bool containsLiteral(QStringView name) const;
 
     QRegularExpression m_expression;
+    bool m_empty = true;
+    bool m_valid = true;
     QByteArray m_literal; // lower case; empty when the pattern is no plain word
 };
 

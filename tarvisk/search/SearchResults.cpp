@@ -3,18 +3,26 @@
 #include "items/PictureService.h"
 #include "roles.h"
 
-#include <QHash>
 #include <QPixmap>
 
 namespace tvk {
 
 namespace {
 
-// What a row stands for across two snapshots.
-QString identityOf(const IndexSnapshot& snapshot, const IndexedItem& item)
+// The item of `snapshot` that stands for `item` of another snapshot: the same
+// preset, name and occurrence; -1 when it is gone.
+int sameItemIn(const IndexSnapshot& snapshot, const IndexSnapshot& other, const IndexedItem& item)
 {
-    return snapshot.presets.at(item.preset).name + QChar(0) + item.name + QChar(0)
-        + QString::number(item.occurrence);
+    const int preset = snapshot.presetNamed(other.presets.at(item.preset).name);
+    if (preset < 0)
+        return -1;
+    const IndexedPreset& found = snapshot.presets.at(preset);
+    for (int row = found.first; row < found.first + found.count; ++row) {
+        const IndexedItem& candidate = snapshot.items.at(row);
+        if (candidate.name == item.name && candidate.occurrence == item.occurrence)
+            return row;
+    }
+    return -1;
 }
 
 } // namespace
@@ -28,25 +36,25 @@ SearchResults::SearchResults(std::shared_ptr<PictureService> pictures, QObject* 
 void SearchResults::show(std::shared_ptr<const IndexSnapshot> snapshot, QList<int> rows)
 {
     Q_EMIT layoutAboutToBeChanged();
+    // The few persistent rows (the current item, the selection) are found
+    // again by the item they show, in the new snapshot if it is another.
     const QModelIndexList from = persistentIndexList();
-    QStringList identities;
-    identities.reserve(from.size());
+    QList<int> items;
+    items.reserve(from.size());
     for (const QModelIndex& index : from) {
         const IndexedItem* item = itemAt(index.row());
-        identities.append(item ? identityOf(*m_snapshot, *item) : QString());
+        int row = -1;
+        if (item && snapshot)
+            row = snapshot == m_snapshot ? m_rows.at(index.row()) : sameItemIn(*snapshot, *m_snapshot, *item);
+        items.append(row);
     }
     m_snapshot = std::move(snapshot);
     m_rows = std::move(rows);
     QModelIndexList to;
     to.reserve(from.size());
-    if (!from.isEmpty()) {
-        QHash<QString, int> rowOf;
-        for (int row = 0; row < m_rows.size(); ++row)
-            rowOf.insert(identityOf(*m_snapshot, m_snapshot->items.at(m_rows.at(row))), row);
-        for (int i = 0; i < from.size(); ++i) {
-            const auto found = identities.at(i).isEmpty() ? rowOf.cend() : rowOf.constFind(identities.at(i));
-            to.append(found == rowOf.cend() ? QModelIndex() : index(*found, from.at(i).column()));
-        }
+    for (int i = 0; i < from.size(); ++i) {
+        const qsizetype shown = items.at(i) < 0 ? -1 : m_rows.indexOf(items.at(i));
+        to.append(shown < 0 ? QModelIndex() : index(static_cast<int>(shown), from.at(i).column()));
     }
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged();
