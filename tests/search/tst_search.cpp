@@ -32,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
 
 using tvk::roles::name_role;
@@ -594,14 +593,11 @@ void TestSearch::presetChangedOnDiskIsFoundAsItIsNow()
     press(Qt::Key_R, Qt::AltModifier);
     type(QStringLiteral("zebra"));
     QCOMPARE(shownNames(), QStringList());
-    // Someone else saves "other" with an item renamed, and adds a preset.
+    // Someone else saves "other" (replacing the file, as saves do) with an
+    // item renamed, and adds a preset.
     QStringList changed = otherNames;
     changed[0] = QStringLiteral("Zebra crossing");
-    testenv::writePreset(presetPath(QStringLiteral("other")) + QStringLiteral(".new"),
-                         records(QStringLiteral("other"), changed));
-    QCOMPARE(std::rename(QFile::encodeName(presetPath(QStringLiteral("other")) + QStringLiteral(".new")).constData(),
-                         QFile::encodeName(presetPath(QStringLiteral("other"))).constData()),
-             0);
+    tvk::presetfile::write(presetPath(QStringLiteral("other")), records(QStringLiteral("other"), changed));
     testenv::writePreset(presetPath(QStringLiteral("zoo")), records(QStringLiteral("zoo"), {"Zebra stripes"}));
     QTRY_COMPARE(shownNames(), (QStringList{"Zebra crossing", "Zebra stripes"}));
     QCOMPARE(shownPresets(), (QStringList{"other", "zoo"}));
