@@ -92,6 +92,15 @@ bool waitForIndex(BenchWindow& bench, int timeoutMs = 120000)
     return true;
 }
 
+// Handles events for a while.
+void quietly(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
 QString presetFile(const QString& folder, int number)
 {
     return folder + QStringLiteral("/search_%1.tvk").arg(number, 3, 10, QLatin1Char('0'));
@@ -107,7 +116,13 @@ BenchWindow& withEveryPreset()
         const QList<tvk::ItemRecord> all = presetgen::records(presetCount * itemsPerPreset);
         for (int i = 0; i < presetCount; ++i)
             tvk::presetfile::write(presetFile(folder, i), all.mid(i * itemsPerPreset, itemsPerPreset));
+        // The window's looks at the folder after these writes come and go
+        // before anything is timed.
+        quietly(1000);
         everyWindow->window().search().setScope(tvk::SearchScope::EveryPreset);
+        if (!waitForIndex(*everyWindow))
+            throw std::runtime_error("the index was not read");
+        quietly(1000);
         if (!waitForIndex(*everyWindow))
             throw std::runtime_error("the index was not read");
     }
@@ -228,6 +243,11 @@ void BM_EveryPresetIndex(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         cpu += cpuSeconds() - cpuStart;
         worstGap = std::max(worstGap, gap);
+        state.PauseTiming();
+        // The window's own look at the changed folder, untimed.
+        quietly(400);
+        waitForIndex(bench);
+        state.ResumeTiming();
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["gui_gap_ms"] = worstGap;

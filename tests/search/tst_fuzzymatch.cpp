@@ -357,6 +357,7 @@ void TestFuzzyMatch::regexAndEmptyFuzzyKeepTheModelOrder()
         model.appendRow(item(QString::fromUtf8(name)));
     tvk::ItemFilterProxy proxy;
     proxy.setFilterRole(roles::name_role);
+    proxy.setSecondaryRole(roles::description_role);
     proxy.setSourceModel(&model);
     proxy.setFilterPattern(QStringLiteral("ex"));
     QCOMPARE(shown(proxy), (QStringList{"Zeta export", "Export", "ex"}));
@@ -371,6 +372,14 @@ void TestFuzzyMatch::regexAndEmptyFuzzyKeepTheModelOrder()
     proxy.setFilterPattern(QStringLiteral("ex"));
     proxy.setMatchMode(tvk::MatchMode::Regex);
     QCOMPARE(shown(proxy), (QStringList{"Zeta export", "Export", "ex"}));
+    // Texts changed while regular expressions filter are read again for the
+    // next fuzzy key.
+    model.item(2)->setData(QStringLiteral("Alpha extra"), roles::description_role);
+    model.item(3)->setData(QStringLiteral("Zip"), roles::name_role);
+    model.insertRow(0, item(QStringLiteral("Exit")));
+    QCOMPARE(shown(proxy), (QStringList{"Exit", "Zeta export", "Export"}));
+    proxy.setMatchMode(tvk::MatchMode::Fuzzy);
+    QCOMPARE(shown(proxy), (QStringList{"Exit", "Export", "Zeta export", "Alpha"}));
 }
 
 QTEST_MAIN(TestFuzzyMatch)
