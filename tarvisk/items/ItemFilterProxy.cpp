@@ -200,9 +200,10 @@ bool ItemFilterProxy::accepts(int sourceRow) const
         return m_fuzzy.isEmpty() || (sourceRow < m_scores.size() && m_scores.at(sourceRow) != FuzzyPattern::noMatch);
     if (m_pattern.isEmpty())
         return true;
-    // Held names are tested in place: no variant, no copy.
+    // Held names are tested in place: no variant, no copy, and whether each
+    // is plain ASCII noted once.
     if (const QString* name = m_texts.find(sourceRow))
-        return m_matcher.matches(*name);
+        return m_matcher.matches(*name, m_texts.isAscii(sourceRow));
     return m_matcher.matches(textOf(sourceRow, m_role));
 }
 

@@ -41,11 +41,18 @@ bool NameMatcher::matches(const QString& name) const
 {
     if (m_empty)
         return true;
+    return matches(name, !m_literal.isEmpty() && isAscii(name));
+}
+
+bool NameMatcher::matches(const QString& name, bool asciiName) const
+{
+    if (m_empty)
+        return true;
     if (!m_valid)
         return false;
     // Outside ASCII, case folding has cases (such as the Kelvin sign) that
     // only the engine knows.
-    if (m_literal.isEmpty() || !isAscii(name))
+    if (m_literal.isEmpty() || !asciiName)
         return m_expression.match(name).hasMatch();
     return containsLiteral(name);
 }

@@ -364,7 +364,7 @@ void PaletteSearch::updateResults()
 {
     const std::shared_ptr<const IndexSnapshot> snapshot = m_index->snapshot();
     if (!snapshot) {
-        m_results->show(nullptr, {});
+        m_index->release(m_results->show(nullptr, {}));
         showCount();
         return;
     }
@@ -377,7 +377,8 @@ void PaletteSearch::updateResults()
     } else if (matchMode() == MatchMode::Regex) {
         const NameMatcher matcher(text);
         for (int row = 0; row < snapshot->items.size(); ++row) {
-            if (matcher.matches(snapshot->items.at(row).name))
+            const IndexedItem& item = snapshot->items.at(row);
+            if (matcher.matches(item.name, item.asciiName))
                 rows.append(row);
         }
     } else {
@@ -394,7 +395,7 @@ void PaletteSearch::updateResults()
         else
             rows = rankRows(found, [&standings](int row) { return standings.at(row); });
     }
-    m_results->show(snapshot, std::move(rows));
+    m_index->release(m_results->show(snapshot, std::move(rows)));
     showCount();
 }
 

@@ -1,9 +1,12 @@
 #include "search/PresetIndex.h"
 
 #include "common/FailureReport.h"
+#include "items/NameMatcher.h"
 #include "presets/PresetFile.h"
 
 #include <QMetaObject>
+
+#include <utility>
 
 namespace tvk {
 
@@ -41,7 +44,13 @@ void PresetIndex::refresh()
 
 void PresetIndex::drop()
 {
-    m_snapshot.reset();
+    release(std::move(m_snapshot));
+}
+
+void PresetIndex::release(std::shared_ptr<const IndexSnapshot> snapshot)
+{
+    if (snapshot && snapshot.use_count() == 1)
+        m_pool.start([gone = std::move(snapshot)]() mutable { gone.reset(); });
 }
 
 void PresetIndex::start()
@@ -107,6 +116,7 @@ PresetIndex::Outcome PresetIndex::read(const PresetList& presets,
                 item.description = record.description;
                 item.iconPath = record.icon_path;
                 item.folded = {FoldedText(record.name), FoldedText(record.description)};
+                item.asciiName = NameMatcher::isAscii(record.name);
                 snapshot->items.append(std::move(item));
             }
         }
@@ -129,12 +139,14 @@ void PresetIndex::take(const Outcome& outcome)
         }
         writeErrorOutput(QStringLiteral("tarvisk: searching every preset: %1\n").arg(failure.message));
     }
+    std::shared_ptr<const IndexSnapshot> previous;
     if (outcome.snapshot)
-        m_snapshot = outcome.snapshot;
+        previous = std::exchange(m_snapshot, outcome.snapshot);
     if (m_again)
         start();
     if (outcome.snapshot)
         Q_EMIT updated();
+    release(std::move(previous));
 }
 
 } // namespace tvk

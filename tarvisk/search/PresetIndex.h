@@ -27,6 +27,7 @@ struct IndexedItem {
     QString description;
     QString iconPath;
     FoldedItem folded;
+    bool asciiName = false; // for regular expressions (NameMatcher)
 };
 
 struct IndexedPreset {
@@ -72,6 +73,9 @@ public:
     std::shared_ptr<const IndexSnapshot> snapshot() const { return m_snapshot; }
     // Forgets the index (its memory); the next refresh reads every preset.
     void drop();
+    // Lets go of a snapshot; the last one to go is freed away from the
+    // interface thread (a hundred thousand items take a while to free).
+    void release(std::shared_ptr<const IndexSnapshot> snapshot);
 
 Q_SIGNALS:
     // A new snapshot is in.

@@ -5,6 +5,8 @@
 
 #include <QPixmap>
 
+#include <utility>
+
 namespace tvk {
 
 namespace {
@@ -33,7 +35,7 @@ SearchResults::SearchResults(std::shared_ptr<PictureService> pictures, QObject* 
 {
 }
 
-void SearchResults::show(std::shared_ptr<const IndexSnapshot> snapshot, QList<int> rows)
+std::shared_ptr<const IndexSnapshot> SearchResults::show(std::shared_ptr<const IndexSnapshot> snapshot, QList<int> rows)
 {
     Q_EMIT layoutAboutToBeChanged();
     // The few persistent rows (the current item, the selection) are found
@@ -48,7 +50,7 @@ void SearchResults::show(std::shared_ptr<const IndexSnapshot> snapshot, QList<in
             row = snapshot == m_snapshot ? m_rows.at(index.row()) : sameItemIn(*snapshot, *m_snapshot, *item);
         items.append(row);
     }
-    m_snapshot = std::move(snapshot);
+    std::shared_ptr<const IndexSnapshot> before = std::exchange(m_snapshot, std::move(snapshot));
     m_rows = std::move(rows);
     QModelIndexList to;
     to.reserve(from.size());
@@ -58,6 +60,7 @@ void SearchResults::show(std::shared_ptr<const IndexSnapshot> snapshot, QList<in
     }
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged();
+    return before;
 }
 
 const IndexedItem* SearchResults::itemAt(int row) const

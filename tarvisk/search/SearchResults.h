@@ -21,8 +21,9 @@ class TARVISK_EXPORT SearchResults : public QAbstractListModel {
 public:
     explicit SearchResults(std::shared_ptr<PictureService> pictures, QObject* parent = nullptr);
 
-    // `rows` are items of `snapshot`, in the order to show them.
-    void show(std::shared_ptr<const IndexSnapshot> snapshot, QList<int> rows);
+    // `rows` are items of `snapshot`, in the order to show them. Gives back
+    // the snapshot shown before.
+    std::shared_ptr<const IndexSnapshot> show(std::shared_ptr<const IndexSnapshot> snapshot, QList<int> rows);
 
     const IndexSnapshot* snapshot() const { return m_snapshot.get(); }
     // The index item a row shows; null for a row that is not there.
