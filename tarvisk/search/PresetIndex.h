@@ -40,7 +40,7 @@ struct IndexedPreset {
 
 // The items of every preset at one moment, in the presets' order and each
 // preset's own order. Never changed once made: a new look makes a new one.
-struct IndexSnapshot {
+struct TARVISK_EXPORT IndexSnapshot {
     QList<IndexedPreset> presets;
     QList<IndexedItem> items;
     // Counts up with every new snapshot.
