@@ -41,7 +41,8 @@ constexpr int presetCount = 100;
 constexpr int itemsPerPreset = 1000;
 
 // Made after the application object and destroyed before it; the two never
-// share a preset folder.
+// share a preset folder, and only one lives at a time, so that neither
+// window's memory or events weigh on the other's figures.
 std::unique_ptr<BenchWindow> openWindow;
 std::unique_ptr<BenchWindow> everyWindow;
 
@@ -70,6 +71,7 @@ Spent timed(Action action)
 BenchWindow& withOpenPreset()
 {
     if (!openWindow) {
+        everyWindow.reset();
         openWindow = std::make_unique<BenchWindow>();
         openWindow->ensureOpen(openItems);
     }
@@ -111,6 +113,7 @@ QString presetFile(const QString& folder, int number)
 BenchWindow& withEveryPreset()
 {
     if (!everyWindow) {
+        openWindow.reset();
         everyWindow = std::make_unique<BenchWindow>();
         const QString folder = everyWindow->presetFolder();
         const QList<tvk::ItemRecord> all = presetgen::records(presetCount * itemsPerPreset);

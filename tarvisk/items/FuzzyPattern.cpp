@@ -70,6 +70,11 @@ bool FuzzyPattern::narrows(const FuzzyPattern& wider) const
 
 int FuzzyPattern::score(const FoldedText& text) const
 {
+    return scoreOf(text, true);
+}
+
+int FuzzyPattern::scoreOf(const FoldedText& text, bool bestAlignment) const
+{
     const qsizetype m = m_letters.size();
     if (m == 0)
         return 0;
@@ -86,13 +91,15 @@ int FuzzyPattern::score(const FoldedText& text) const
     }
     if (i < m)
         return noMatch;
-    return n <= alignedLength ? scoreAligned(text) : scoreGreedy(text);
+    return bestAlignment && n <= alignedLength ? scoreAligned(text) : scoreGreedy(text);
 }
 
 // The best of all ways to place the letters: for each letter and each place
 // of it, the best score of the letters so far ending there. The gap cost
 // grows by the same step with every character left out, so the best earlier
-// place is carried along instead of searched for.
+// place is carried along instead of searched for. Each letter is looked for
+// only between its first possible place (all letters before it as early as
+// they go) and its last (all letters after it as late as they go).
 int FuzzyPattern::scoreAligned(const FoldedText& text) const
 {
     const int m = static_cast<int>(m_letters.size());
@@ -100,40 +107,80 @@ int FuzzyPattern::scoreAligned(const FoldedText& text) const
     const QChar* p = m_letters.constData();
     const QChar* s = text.text().constData();
     const char* starts = text.starts().constData();
+    if (m < 1 || m > n || n > alignedLength)
+        return noMatch;
 
-    std::array<int, alignedLength> previous;
-    std::array<int, alignedLength> current;
-    for (int j = 0; j < n; ++j) {
+    std::array<int, alignedLength> earliest;
+    std::array<int, alignedLength> latest;
+    for (int i = 0, j = 0; i < m; ++i, ++j) {
+        while (s[j] != p[i])
+            ++j;
+        earliest[i] = j;
+    }
+    for (int i = m - 1, j = n - 1; i >= 0; --i, --j) {
+        while (s[j] != p[i])
+            --j;
+        latest[i] = j;
+    }
+
+    std::array<int, alignedLength> rowA;
+    std::array<int, alignedLength> rowB;
+    int* previous = rowA.data();
+    int* current = rowB.data();
+    for (int j = earliest[0]; j <= latest[0]; ++j) {
         previous[j] =
             s[j] == p[0] ? matchScore + firstLetterBonusFactor * bonusOf(starts[j]) - leadCost(j) : impossible;
     }
-
     for (int i = 1; i < m; ++i) {
-        // Best over places k <= j - 2 of the letter before: with the growing
-        // gap cost, and (for long gaps) with the capped one.
+        // The places of the letter before.
+        const int from = earliest[i - 1];
+        const int to = latest[i - 1];
+        // Best over its places k <= j - 2: with the growing gap cost, and
+        // (for long gaps) with the capped one.
         int withGap = impossible;
         int bestBefore = impossible;
-        for (int j = 0; j < n; ++j) {
-            if (j >= 2) {
-                const int k = j - 2;
+        for (int j = from + 1; j <= latest[i]; ++j) {
+            const int k = j - 2;
+            if (k >= from && k <= to) {
                 withGap = std::max(withGap - gapExtension, previous[k] - gapStart);
                 bestBefore = std::max(bestBefore, previous[k]);
+            } else {
+                withGap -= gapExtension;
             }
-            if (j < i || s[j] != p[i]) {
+            if (j < earliest[i])
+                continue;
+            if (s[j] != p[i]) {
                 current[j] = impossible;
                 continue;
             }
             int best = std::max(withGap, bestBefore - maxGapCost);
-            if (previous[j - 1] > impossible)
+            if (j - 1 <= to && previous[j - 1] > impossible)
                 best = std::max(best, previous[j - 1] + consecutiveBonus);
             current[j] = best > impossible / 2 ? best + matchScore + bonusOf(starts[j]) : impossible;
         }
         std::swap(previous, current);
     }
     int best = impossible;
-    for (int j = m - 1; j < n; ++j)
+    for (int j = earliest[m - 1]; j <= latest[m - 1]; ++j)
         best = std::max(best, previous[j]);
     return std::max(best, 0);
+}
+
+int FuzzyPattern::placementScore(const FoldedText& text, const QList<int>& places)
+{
+    const char* starts = text.starts().constData();
+    int total = 0;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const int j = places.at(i);
+        if (i == 0) {
+            total += matchScore + firstLetterBonusFactor * bonusOf(starts[j]) - leadCost(j);
+            continue;
+        }
+        total += matchScore + bonusOf(starts[j]);
+        const int last = places.at(i - 1);
+        total += j == last + 1 ? consecutiveBonus : -gapCost(j - last - 1);
+    }
+    return std::max(total, 0);
 }
 
 // Each letter at the first place after the one before.
@@ -143,24 +190,13 @@ int FuzzyPattern::scoreGreedy(const FoldedText& text) const
     const qsizetype n = text.text().size();
     const QChar* p = m_letters.constData();
     const QChar* s = text.text().constData();
-    const char* starts = text.starts().constData();
-    int total = 0;
-    qsizetype last = -1;
-    qsizetype i = 0;
-    for (qsizetype j = 0; j < n && i < m; ++j) {
-        if (s[j] != p[i])
-            continue;
-        total += matchScore + bonusOf(starts[j]) * (last < 0 ? firstLetterBonusFactor : 1);
-        if (last < 0)
-            total -= leadCost(static_cast<int>(j));
-        else if (j == last + 1)
-            total += consecutiveBonus;
-        else
-            total -= gapCost(static_cast<int>(j - last - 1));
-        last = j;
-        ++i;
+    QList<int> places;
+    places.reserve(m);
+    for (qsizetype j = 0; j < n && places.size() < m; ++j) {
+        if (s[j] == p[places.size()])
+            places.append(static_cast<int>(j));
     }
-    return std::max(total, 0);
+    return placementScore(text, places);
 }
 
 int FuzzyPattern::itemScore(const FoldedText& name, const FoldedText& description) const
@@ -168,7 +204,9 @@ int FuzzyPattern::itemScore(const FoldedText& name, const FoldedText& descriptio
     const int byName = score(name);
     if (byName != noMatch)
         return nameScores + byName;
-    return score(description);
+    // A weaker match anyway: the first placement of the letters is score
+    // enough, and a description is long.
+    return scoreOf(description, false);
 }
 
 } // namespace tvk

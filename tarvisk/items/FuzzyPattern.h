@@ -3,6 +3,7 @@
 #include "items/FoldedText.h"
 #include "tarvisk_export.h"
 
+#include <QList>
 #include <QString>
 
 namespace tvk {
@@ -38,7 +39,12 @@ public:
     // Item scores from this value up are matches of the name.
     static constexpr int nameScores = 1 << 20;
 
+    // The score of the letters at these places of `text` (ascending, each
+    // holding its letter); score() is the best of all placements.
+    static int placementScore(const FoldedText& text, const QList<int>& places);
+
 private:
+    int scoreOf(const FoldedText& text, bool bestAlignment) const;
     int scoreAligned(const FoldedText& text) const;
     int scoreGreedy(const FoldedText& text) const;
 

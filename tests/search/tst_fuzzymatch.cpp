@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void matchesLettersInOrder();
     void betterMatchScoresHigher_data();
     void betterMatchScoresHigher();
+    void bestPlacementIsFound();
     void descriptionIsAWeakerMatch();
     void foldsCaseAndAccents_data();
     void foldsCaseAndAccents();
@@ -137,6 +139,44 @@ void TestFuzzyMatch::betterMatchScoresHigher()
     QVERIFY2(low != tvk::FuzzyPattern::noMatch, "both must match");
     QVERIFY2(high > low,
              qPrintable(QStringLiteral("%1 scores %2, %3 scores %4").arg(better).arg(high).arg(worse).arg(low)));
+}
+
+// Against every placement of the letters, tried one by one, on texts made
+// of few letters so that there are many placements.
+void TestFuzzyMatch::bestPlacementIsFound()
+{
+    QRandomGenerator random(24);
+    const QString alphabet = QStringLiteral("abAB _");
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (int i = random.bounded(1, 24); i > 0; --i)
+            text.append(alphabet.at(random.bounded(alphabet.size())));
+        QString typed;
+        for (int i = random.bounded(1, 5); i > 0; --i)
+            typed.append(alphabet.at(random.bounded(4)));
+        const tvk::FuzzyPattern pattern(typed);
+        const tvk::FoldedText folded(text);
+        int best = tvk::FuzzyPattern::noMatch;
+        QList<int> places;
+        const std::function<void(int)> place = [&](int from) {
+            if (places.size() == pattern.letters().size()) {
+                best = std::max(best, tvk::FuzzyPattern::placementScore(folded, places));
+                return;
+            }
+            for (int j = from; j < folded.text().size(); ++j) {
+                if (folded.text().at(j) != pattern.letters().at(places.size()))
+                    continue;
+                places.append(j);
+                place(j + 1);
+                places.removeLast();
+            }
+        };
+        place(0);
+        QVERIFY2(pattern.score(folded) == best, qPrintable(QStringLiteral("\"%1\" in \"%2\": %3, best %4")
+                                                                .arg(typed, text)
+                                                                .arg(pattern.score(folded))
+                                                                .arg(best)));
+    }
 }
 
 void TestFuzzyMatch::descriptionIsAWeakerMatch()
