@@ -134,6 +134,24 @@ void foldInto(QStringView text, QString& out, QByteArray* starts)
 FoldedText::FoldedText(QStringView text)
 {
     foldInto(text, m_text, &m_starts);
+    m_mask = maskOf(m_text);
+}
+
+quint64 FoldedText::maskOf(QStringView folded)
+{
+    quint64 mask = 0;
+    for (const QChar c : folded) {
+        const char16_t u = c.unicode();
+        int bit = 0;
+        if (u >= u'a' && u <= u'z')
+            bit = u - u'a';
+        else if (u >= u'0' && u <= u'9')
+            bit = 26 + (u - u'0');
+        else
+            bit = 36 + u % 28;
+        mask |= quint64(1) << bit;
+    }
+    return mask;
 }
 
 QString FoldedText::fold(QStringView text)

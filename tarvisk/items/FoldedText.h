@@ -32,13 +32,20 @@ public:
     // One Start per character of text().
     const QByteArray& starts() const { return m_starts; }
     bool isEmpty() const { return m_text.isEmpty(); }
+    // Which characters the text holds, one bit for each letter and digit
+    // and shared bits for the rest (maskOf): a text without all of the
+    // typed letters' bits cannot hold the letters, and is passed over
+    // without a look at its characters.
+    quint64 mask() const { return m_mask; }
 
     // The folded text alone, without the word starts (for typed letters).
     static QString fold(QStringView text);
+    static quint64 maskOf(QStringView folded);
 
 private:
     QString m_text;
     QByteArray m_starts;
+    quint64 m_mask = 0;
 };
 
 } // namespace tvk

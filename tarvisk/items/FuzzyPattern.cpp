@@ -61,6 +61,7 @@ FuzzyPattern::FuzzyPattern(const QString& typed)
         if (!c.isSpace())
             m_letters.append(c);
     }
+    m_mask = FoldedText::maskOf(m_letters);
 }
 
 bool FuzzyPattern::narrows(const FuzzyPattern& wider) const
@@ -79,9 +80,9 @@ int FuzzyPattern::scoreOf(const FoldedText& text, bool bestAlignment) const
     if (m == 0)
         return 0;
     const qsizetype n = text.text().size();
-    if (m > n)
+    if (m > n || (text.mask() & m_mask) != m_mask)
         return noMatch;
-    // The quick answer for most texts: are the letters there at all?
+    // The quick answer for most other texts: are the letters there at all?
     const QChar* p = m_letters.constData();
     const QChar* s = text.text().constData();
     qsizetype i = 0;
@@ -121,6 +122,16 @@ int FuzzyPattern::scoreAligned(const FoldedText& text) const
         while (s[j] != p[i])
             --j;
         latest[i] = j;
+    }
+
+    if (m == 1) {
+        // One letter: its best place alone.
+        int best = impossible;
+        for (int j = earliest[0]; j <= latest[0]; ++j) {
+            if (s[j] == p[0])
+                best = std::max(best, matchScore + firstLetterBonusFactor * bonusOf(starts[j]) - leadCost(j));
+        }
+        return std::max(best, 0);
     }
 
     std::array<int, alignedLength> rowA;

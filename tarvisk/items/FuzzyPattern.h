@@ -49,6 +49,7 @@ private:
     int scoreGreedy(const FoldedText& text) const;
 
     QString m_letters;
+    quint64 m_mask = 0;
 };
 
 } // namespace tvk

@@ -27,6 +27,7 @@ const QList<ScoredRow>& FuzzyMatches::find(const FuzzyPattern& pattern, int rowC
             found.append({row, score});
     };
     if (m_answers.isEmpty()) {
+        found.reserve(rowCount);
         for (int row = 0; row < rowCount; ++row)
             consider(row);
     } else {
