@@ -27,6 +27,29 @@ int score(const QString& typed, const QString& text)
     return tvk::FuzzyPattern(typed).score(tvk::FoldedText(text));
 }
 
+// The best score of the letters over every placement of them, tried one by
+// one; noMatch when there is none.
+int bestPlacement(const tvk::FuzzyPattern& pattern, const tvk::FoldedText& folded)
+{
+    int best = tvk::FuzzyPattern::noMatch;
+    QList<int> places;
+    const std::function<void(int)> place = [&](int from) {
+        if (places.size() == pattern.letters().size()) {
+            best = std::max(best, tvk::FuzzyPattern::placementScore(folded, places));
+            return;
+        }
+        for (int j = from; j < folded.text().size(); ++j) {
+            if (folded.text().at(j) != pattern.letters().at(places.size()))
+                continue;
+            places.append(j);
+            place(j + 1);
+            places.removeLast();
+        }
+    };
+    place(0);
+    return best;
+}
+
 QStandardItem* item(const QString& name, const QString& description = QString())
 {
     auto* created = new QStandardItem;
@@ -68,6 +91,8 @@ private Q_SLOTS:
     void betterMatchScoresHigher_data();
     void betterMatchScoresHigher();
     void bestPlacementIsFound();
+    void charactersOfEveryKindAreFound_data();
+    void charactersOfEveryKindAreFound();
     void descriptionIsAWeakerMatch();
     void foldsCaseAndAccents_data();
     void foldsCaseAndAccents();
@@ -156,27 +181,46 @@ void TestFuzzyMatch::bestPlacementIsFound()
             typed.append(alphabet.at(random.bounded(4)));
         const tvk::FuzzyPattern pattern(typed);
         const tvk::FoldedText folded(text);
-        int best = tvk::FuzzyPattern::noMatch;
-        QList<int> places;
-        const std::function<void(int)> place = [&](int from) {
-            if (places.size() == pattern.letters().size()) {
-                best = std::max(best, tvk::FuzzyPattern::placementScore(folded, places));
-                return;
-            }
-            for (int j = from; j < folded.text().size(); ++j) {
-                if (folded.text().at(j) != pattern.letters().at(places.size()))
-                    continue;
-                places.append(j);
-                place(j + 1);
-                places.removeLast();
-            }
-        };
-        place(0);
+        const int best = bestPlacement(pattern, folded);
         QVERIFY2(pattern.score(folded) == best, qPrintable(QStringLiteral("\"%1\" in \"%2\": %3, best %4")
                                                                 .arg(typed, text)
                                                                 .arg(pattern.score(folded))
                                                                 .arg(best)));
     }
+}
+
+// Texts are passed over by the characters they hold before their letters are
+// looked at: none that holds the typed letters may be passed over, whatever
+// kind of character they are, and one typed letter scores as its best place.
+void TestFuzzyMatch::charactersOfEveryKindAreFound_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one letter, best place later") << "h" << "show Home";
+    QTest::newRow("one digit") << "7" << "tool 7";
+    QTest::newRow("digits and letters") << "m2025" << "Maya 2025 tools";
+    QTest::newRow("white space typed, none in the text") << "o h" << "openHome";
+    QTest::newRow("capitals and accents folded in the text") << "cafe" << QStringLiteral("CAFÉ");
+    QTest::newRow("punctuation") << "_.-" << "a_b.c-d";
+    QTest::newRow("the last shared bit") << QStringLiteral("§2") << QStringLiteral("Chapter §2"); // 167 % 28 == 27
+    QTest::newRow("letters without a base letter") << QStringLiteral("øß") << QStringLiteral("Smørrebrød straße");
+    QTest::newRow("one letter beyond Latin") << QStringLiteral("д") << QStringLiteral("ВОДА");
+    QTest::newRow("ideographs") << QStringLiteral("東タ") << QStringLiteral("東京タワー");
+    QTest::newRow("letters beyond the basic plane")
+        << QStringLiteral("\U00010428x") << QStringLiteral("\U00010400 box"); // Deseret
+    QTest::newRow("a picture character") << QStringLiteral("\U0001F600") << QStringLiteral("smile \U0001F600");
+}
+
+void TestFuzzyMatch::charactersOfEveryKindAreFound()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    const tvk::FuzzyPattern pattern(typed);
+    const tvk::FoldedText folded(text);
+    const int best = bestPlacement(pattern, folded);
+    QVERIFY2(best != tvk::FuzzyPattern::noMatch, "the letters are in the text");
+    QCOMPARE(pattern.score(folded), best);
+    QVERIFY(pattern.itemScore(tvk::FoldedText(), folded) != tvk::FuzzyPattern::noMatch);
 }
 
 void TestFuzzyMatch::descriptionIsAWeakerMatch()
