@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 namespace tvk {
 
@@ -10,7 +11,11 @@ class EditorHost {
 public:
     virtual ~EditorHost() = default;
     // The preset folder of the current host mode, without a trailing separator.
+    // Icons taken from the clipboard are saved there.
     virtual QString getPresetPath() const = 0;
+    // Where a leading "." of an icon path is looked for, in order: the folder
+    // of the open preset first.
+    virtual QStringList iconFolders() const { return {getPresetPath()}; }
     // The shipped image "<name>.png" in the resource folder, or an empty text.
     virtual QString getImgPath(const QString& name) const = 0;
     // The read-only "resource" folder of the package, which holds the editor's

@@ -5,7 +5,6 @@
 #include "PictureFile.h"
 #include "tarviskutil.h"
 
-#include <QFileInfo>
 
 namespace tvk::editoricons {
 
@@ -35,11 +34,24 @@ QString resolve(const QString& iconPath, const QString& presetFolder)
     return presetFolder + rest;
 }
 
+QString resolve(const QString& iconPath, const EditorHost& host)
+{
+    if (!iconPath.startsWith(QLatin1Char('.')))
+        return iconPath;
+    const QStringList folders = host.iconFolders();
+    for (const QString& folder : folders) {
+        const QString path = resolve(iconPath, folder);
+        if (picturefile::present(path))
+            return path;
+    }
+    return resolve(iconPath, folders.value(0, host.getPresetPath()));
+}
+
 QString shownPath(const QString& iconPath, const EditorHost& host)
 {
-    const QString path = resolve(iconPath, host.getPresetPath());
-    // Only a regular file is a picture: anything else shows as missing.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QString path = resolve(iconPath, host);
+    // A FIFO or a device shows as missing; a folder as a null picture.
+    if (!picturefile::present(path))
         return unknownDocument(host);
     return path;
 }

@@ -14,6 +14,9 @@ namespace editoricons {
 
 // Where an icon path lies: a leading "." stands for the preset folder.
 ENTRYEDITORDLG_EXPORT QString resolve(const QString& iconPath, const QString& presetFolder);
+// The same with the host's icon folders: the first that holds the file, else
+// the first folder.
+ENTRYEDITORDLG_EXPORT QString resolve(const QString& iconPath, const EditorHost& host);
 
 // The file to show: the icon's own file, or the stock "unknown-document"
 // image when nothing exists there.

@@ -207,7 +207,7 @@ void EntryEditorDlg::selectIcon()
 {
     // A relative icon path starts the dialog in its folder inside the preset
     // folder, not in the process's working folder.
-    const QString start = paths::directoryPart(editoricons::resolve(icon_path, tarvisk->getPresetPath()));
+    const QString start = paths::directoryPart(editoricons::resolve(icon_path, *tarvisk));
     const QString chosen = ModalDialogs::instance().getOpenFileName(ui, start);
     if (chosen.isEmpty())
         return;

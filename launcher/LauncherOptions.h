@@ -8,22 +8,36 @@ namespace tvk::launcher {
 
 // What the program's command line asks. The single argument is the preset
 // root, taken as typed, unless it is exactly "--help" or "--version"; with
-// two or more arguments there is no preset root. Nothing else is an option,
-// so a folder named "-x" is still a preset root.
+// two or more arguments there is no preset root, unless the first is exactly
+// "--run": then "--run PRESET ITEM [PRESET_ROOT]" runs one item and shows no
+// window. Nothing else is an option, so a folder named "-x" is still a
+// preset root.
 class LauncherOptions {
 public:
     LauncherOptions(int argc, char** argv);
 
-    // True when the command line only asks for the usage or the version.
-    bool answersOnly() const { return m_request != Request::Run; }
-    // Prints that answer on the standard output; returns the exit code.
+    // True when the command line only asks for the usage or the version, or
+    // is a "--run" of the wrong shape.
+    bool answersOnly() const
+    {
+        return m_request == Request::Help || m_request == Request::Version || m_request == Request::BadRun;
+    }
+    // Prints that answer (the usage, the version, or what is wrong on the
+    // error output); returns the exit code.
     int answer() const;
+
+    // True for "--run PRESET ITEM [PRESET_ROOT]".
+    bool runsItem() const { return m_request == Request::RunItem; }
+    const QString& preset() const { return m_preset; }
+    const QString& item() const { return m_item; }
 
     const std::optional<QString>& presetRoot() const { return m_presetRoot; }
 
 private:
-    enum class Request { Run, Help, Version };
-    Request m_request = Request::Run;
+    enum class Request { Window, Help, Version, RunItem, BadRun };
+    Request m_request = Request::Window;
+    QString m_preset;
+    QString m_item;
     std::optional<QString> m_presetRoot;
 };
 

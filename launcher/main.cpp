@@ -1,5 +1,6 @@
 #include "LauncherOptions.h"
 #include "app/EntryFunction.h"
+#include "app/ItemsByName.h"
 #include "app/StartupFailure.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
         return options.answer();
     // Desktops match the window with its launcher entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVISK_DESKTOP_ID));
+    if (options.runsItem())
+        return tvk::runFromCommandLine(options.preset(), options.item(), options.presetRoot(), argc, argv);
     try {
         return tvk::main(options.presetRoot(), argc, argv);
     } catch (const std::exception& error) {

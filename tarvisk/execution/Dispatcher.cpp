@@ -4,9 +4,9 @@
 #include "context/PaletteContext.h"
 #include "execution/RunLog.h"
 #include "execution/RunnerTable.h"
+#include "host/Host.h"
 #include "items/ItemFactory.h"
 #include "items/ItemFilterProxy.h"
-#include "presets/PresetFolder.h"
 
 #include <QStandardItemModel>
 
@@ -31,35 +31,26 @@ void Dispatcher::itemClicked(const QModelIndex& index)
     run(itemfactory::recordOf(item));
 }
 
-QString Dispatcher::openPresetName() const
-{
-    const std::optional<QString>& file = m_context.openPresetFile();
-    return file ? presetfolder::presetNameOfPath(*file) : QString();
-}
-
 void Dispatcher::addRunListener(RunListener listener)
 {
     m_listeners.append(std::move(listener));
 }
 
-void Dispatcher::run(const ItemRecord& item)
-{
-    run(item, openPresetName());
-}
-
-void Dispatcher::run(const ItemRecord& item, const QString& preset)
+bool Dispatcher::run(const ItemRecord& item)
 {
     const QString key = item.language + QLatin1Char('_') + item.program_type;
     const RunnerTable::Runner* runner = m_runners.find(key);
     if (!runner) {
         ModalDialogs::instance().critical(m_context.dialogParent(), QStringLiteral("Error"),
                                           QStringLiteral("unknown program type: ") + key);
-        return;
+        return false;
     }
     for (const RunListener& listener : std::as_const(m_listeners))
-        listener(preset, item);
+        listener(item);
     const RunLog::ItemScope named(m_runs, item.name);
-    (*runner)(item.program_type == QLatin1String("file") ? item.program_path : item.program_code);
+    const QString& argument = item.program_type == QLatin1String("file") ? item.program_path : item.program_code;
+    // Inside a host a script item is one undo step.
+    return Host::current().runItem(item, [&] { return (*runner)(argument); });
 }
 
 } // namespace tvk

@@ -27,25 +27,31 @@ struct RunChannel {
 
 // The platform layer of the process runners. Every start is detached: the
 // child is not waited for, it outlives the launcher, and its output goes to
-// the run's log file, never to a pipe that could make it wait. A start that
+// the run's log file (on Linux through its watcher, which also copies it to
+// the launcher's own output while the launcher lives), never to a pipe that
+// could make it wait. A start that
 // cannot be made throws std::runtime_error; nothing is started then. The
 // launcher's own working directory is never changed: the child's is given to
 // the process API.
 
 // Runs `target` through the command interpreter (Windows: COMSPEC, cmd.exe
-// when unset, with /c and the quoted target, console hidden; elsewhere: the
+// when unset, with /s /c and the target in quotes that cmd keeps whatever its
+// path holds, console hidden; elsewhere: the
 // interpreter of its "#!" line, else /bin/sh, see BatchCommand.h). An empty
 // working directory means the launcher's own.
 TARVISK_EXPORT void startThroughInterpreter(const QString& target, const QString& workingDirectory, RunChannel& run);
 
 // Starts the program at `path` with no arguments in `workingDirectory`.
 // Elsewhere than on Windows a ".desktop" launcher starts the application it
-// names.
+// names. On Windows a console program gets a console window of its own and
+// keeps its input and output there (the run is recorded, its log stays
+// empty); a Windows program's output goes to the log.
 TARVISK_EXPORT void startProgram(const QString& path, const QString& workingDirectory, RunChannel& run);
 
 // Runs a temporary batch script through the command interpreter in the
 // launcher's working directory and removes the script once the interpreter
-// that ran it has ended, however the script ends.
+// that ran it has ended, however the script ends. The run ends with the
+// script's own status.
 TARVISK_EXPORT void startTemporaryScript(const QString& scriptPath, RunChannel& run);
 
 // Whether the process of a recorded run still runs (a record of an earlier

@@ -1,9 +1,13 @@
 #include "execution/ProcessLauncher.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QtEndian>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,12 +40,65 @@ QString commandInterpreter()
     return comspec.isEmpty() ? QStringLiteral("cmd.exe") : comspec;
 }
 
+// How a child gets its console. A hidden one of its own means nobody can see
+// or answer it, so its output goes to the run's log; a program that runs in
+// a console gets a console window of its own and keeps that console's input
+// and output; a Windows program has no console, so its output goes to the log.
+enum class Console { Hidden, OwnWindow, None };
+
 struct Start {
     QString application; // empty: the first word of the command line
     QString commandLine;
     QString workingDirectory; // empty: the launcher's own
-    bool hidden = false;
+    Console console = Console::None;
+    QStringList extraEnvironment = {}; // "NAME=value", added to the launcher's
 };
+
+// The launcher's environment with `extra` added, as a block for
+// CreateProcess: sorted by name without regard to case, as Windows keeps it.
+std::wstring environmentBlock(const QStringList& extra)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : extra) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        environment.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    QStringList entries = environment.toStringList();
+    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('='), 0, 0).compare(b.section(QLatin1Char('='), 0, 0), Qt::CaseInsensitive) < 0;
+    });
+    std::wstring block;
+    for (const QString& entry : entries) {
+        block += entry.toStdWString();
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
+}
+
+// Whether the file is a Windows program, which runs without a console: a PE
+// image whose subsystem is the graphical one. Console programs, batch files
+// and anything unreadable count as console programs.
+bool isWindowProgram(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray dosHeader = file.read(64);
+    if (dosHeader.size() < 64 || !dosHeader.startsWith("MZ"))
+        return false;
+    // The "PE" signature, the file header (20 bytes) and the optional header
+    // up to its subsystem field, which lies at offset 68 in both PE32 and
+    // PE32+.
+    const qint64 peOffset = qFromLittleEndian<quint32>(dosHeader.constData() + 0x3c);
+    constexpr int subsystemOffset = 4 + 20 + 68;
+    if (!file.seek(peOffset))
+        return false;
+    const QByteArray peHeader = file.read(subsystemOffset + 2);
+    if (peHeader.size() < subsystemOffset + 2 || !peHeader.startsWith(QByteArray("PE\0\0", 4)))
+        return false;
+    return qFromLittleEndian<quint16>(peHeader.constData() + subsystemOffset) == IMAGE_SUBSYSTEM_WINDOWS_GUI;
+}
 
 // Learns the end of a child from the thread pool while the launcher lives.
 // After the launcher has gone the child runs on and its end is not learnt.
@@ -133,15 +190,15 @@ void create(const Start& start, RunChannel& run)
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(STARTUPINFOW);
     DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-    if (start.hidden) {
-        // The interpreter gets a console of its own, which is never shown.
+    if (start.console != Console::None)
+        flags |= CREATE_NEW_CONSOLE;
+    if (start.console == Console::Hidden) {
         startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW;
         startup.StartupInfo.wShowWindow = SW_HIDE;
-        flags |= CREATE_NEW_CONSOLE;
     }
     HANDLE log = INVALID_HANDLE_VALUE;
     std::unique_ptr<InheritOnly> inherit;
-    if (!run.logPath.isEmpty()) {
+    if (!run.logPath.isEmpty() && start.console != Console::OwnWindow) {
         log = openLog(run.logPath);
         try {
             inherit = std::make_unique<InheritOnly>(log);
@@ -163,9 +220,13 @@ void create(const Start& start, RunChannel& run)
     writable.push_back(L'\0');
     const std::wstring application = QDir::toNativeSeparators(start.application).toStdWString();
     const std::wstring folder = QDir::toNativeSeparators(start.workingDirectory).toStdWString();
+    std::wstring environment;
+    if (!start.extraEnvironment.isEmpty())
+        environment = environmentBlock(start.extraEnvironment);
     PROCESS_INFORMATION info{};
     const BOOL created = CreateProcessW(start.application.isEmpty() ? nullptr : application.c_str(), writable.data(),
-                                        nullptr, nullptr, inherit ? TRUE : FALSE, flags, nullptr,
+                                        nullptr, nullptr, inherit ? TRUE : FALSE, flags,
+                                        environment.empty() ? nullptr : environment.data(),
                                         start.workingDirectory.isEmpty() ? nullptr : folder.c_str(),
                                         &startup.StartupInfo, &info);
     const DWORD error = GetLastError();
@@ -186,9 +247,15 @@ void create(const Start& start, RunChannel& run)
 
 void startThroughInterpreter(const QString& target, const QString& workingDirectory, RunChannel& run)
 {
+    // With /s the interpreter takes everything between the first and the
+    // last quote as its command, unchanged, so the target's own quotes stay
+    // whatever its path holds (spaces, "&", "^", parentheses). Without it the
+    // outer quotes go whenever the line holds one of cmd's special
+    // characters, and "C:\Program Files (x86)\tool.bat" is not found.
     const QString interpreter = commandInterpreter();
-    create({QString(), quoted(interpreter) + QStringLiteral(" /c ") + quoted(QDir::toNativeSeparators(target)),
-            workingDirectory, true},
+    create({QString(),
+            quoted(interpreter) + QStringLiteral(" /s /c ") + quoted(quoted(QDir::toNativeSeparators(target))),
+            workingDirectory, Console::Hidden},
            run);
 }
 
@@ -197,19 +264,30 @@ void startProgram(const QString& path, const QString& workingDirectory, RunChann
     // The program is named as the application so that a path with spaces is
     // never searched word by word; its command line is just its own name.
     const QString native = QDir::toNativeSeparators(path);
-    create({native, quoted(native), workingDirectory, false}, run);
+    create({native, quoted(native), workingDirectory, isWindowProgram(path) ? Console::None : Console::OwnWindow},
+           run);
 }
 
 void startTemporaryScript(const QString& scriptPath, RunChannel& run)
 {
-    // An outer interpreter runs the script in an inner one and then deletes
-    // it, so that an "exit" in the script cannot skip the removal. With /s
-    // the outer one takes everything between the first and the last quote as
-    // its command, unchanged.
+    // An outer interpreter runs the script in an inner one, so that an
+    // "exit" in the script cannot skip the removal, then removes it and ends
+    // with the status the inner one ended with. The script's path reaches
+    // both through the environment: written into the outer command line it
+    // would have to be quoted for the inner one inside the outer's quotes,
+    // which leaves it unquoted for the outer. The outer expands the variable
+    // only after it has split its command line (delayed expansion, /v:on),
+    // so no character of the path (a temporary folder under a user name
+    // with "&" or parentheses) is read as syntax.
     const QString interpreter = quoted(commandInterpreter());
-    const QString script = quoted(QDir::toNativeSeparators(scriptPath));
-    const QString command = interpreter + QStringLiteral(" /c ") + script + QStringLiteral(" & del /f /q ") + script;
-    create({QString(), interpreter + QStringLiteral(" /s /c ") + quoted(command), QString(), true}, run);
+    const QString command = interpreter
+        + QStringLiteral(" /s /c \"\"!TARVISK_SCRIPT!\"\""
+                         " & set \"TARVISK_STATUS=!errorlevel!\""
+                         " & del /f /q \"!TARVISK_SCRIPT!\""
+                         " & exit !TARVISK_STATUS!");
+    create({QString(), interpreter + QStringLiteral(" /v:on /s /c ") + quoted(command), QString(), Console::Hidden,
+            {QStringLiteral("TARVISK_SCRIPT=") + QDir::toNativeSeparators(scriptPath)}},
+           run);
 }
 
 bool isRunning(qint64 pid)

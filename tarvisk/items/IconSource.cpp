@@ -21,10 +21,9 @@ namespace iconsource {
 QString resolveRelative(const QString& iconPath, const QString& presetFolder)
 {
     QString rest = iconPath.mid(1);
-#ifndef Q_OS_WIN
-    // A preset written on Windows stores ".\name.png".
+    // A preset written on Windows stores ".\name.png". On Windows both
+    // separators lead to the file, but one spelling must give one picture.
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
     return presetFolder + rest;
 }
 
@@ -63,6 +62,7 @@ IconOutcome resolve(const IconRequest& request)
     IconOutcome outcome;
     outcome.iconPath = request.iconPath;
     outcome.size = request.size;
+    outcome.generation = request.generation;
     if (paths::isProgramExtension(paths::extension(request.iconPath))) {
         // An executable's path is never resolved against the preset folder.
         outcome.file = request.iconPath;
@@ -72,15 +72,22 @@ IconOutcome resolve(const IconRequest& request)
         outcome.shellProgram = true;
         return outcome;
     }
-    QString path = request.iconPath.startsWith(QLatin1Char('.'))
-                       ? resolveRelative(request.iconPath, request.presetFolder)
-                       : request.iconPath;
-    // Only a regular file is a picture: a FIFO, a device or a folder shows
-    // as a missing file does, and is never opened.
-    FileStamp stamp = FileStamp::ofRegularFile(path);
+    const bool relative = request.iconPath.startsWith(QLatin1Char('.'));
+    QString path = relative ? resolveRelative(request.iconPath, request.presetFolder) : request.iconPath;
+    // A FIFO, a device or a socket shows as a missing file does, and is
+    // never opened; a folder is there, as a null picture.
+    FileStamp stamp = FileStamp::ofPicture(path);
+    for (qsizetype i = 0; relative && !stamp.exists && i < request.otherFolders.size(); ++i) {
+        const QString other = resolveRelative(request.iconPath, request.otherFolders[i]);
+        const FileStamp otherStamp = FileStamp::ofPicture(other);
+        if (otherStamp.exists) {
+            path = other;
+            stamp = otherStamp;
+        }
+    }
     if (!stamp.exists) {
         path = request.unknownImage;
-        stamp = FileStamp::ofRegularFile(path);
+        stamp = FileStamp::ofPicture(path);
         if (!stamp.exists)
             return outcome; // no file at all: a null picture
     }

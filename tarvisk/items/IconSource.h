@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace tvk {
 
@@ -28,6 +29,10 @@ struct DrawnSize {
 struct IconRequest {
     QString iconPath;
     QString presetFolder;
+    // Where a "." path is looked for next when presetFolder has no such file.
+    QStringList otherFolders;
+    // Of the folders above, passed back with the outcome.
+    int generation = 0;
     // The "unknown-document" image (it may be missing).
     QString unknownImage;
     DrawnSize size;
@@ -43,6 +48,8 @@ struct IconRequest {
 struct IconOutcome {
     QString iconPath;
     DrawnSize size;
+    // The request's.
+    int generation = 0;
     // The file shown: the image, the program, or the "unknown-document" image;
     // empty when there is none (a null picture).
     QString file;
@@ -70,7 +77,8 @@ TARVISK_EXPORT QString resolveRelative(const QString& iconPath, const QString& p
 
 // Finds the file of an icon path and decodes its picture at the drawn size: a
 // program's icon for ".exe", ".com" and ".lnk" (left to the caller); otherwise
-// the image, a leading "." standing for the preset folder; the
+// the image, a leading "." standing for the preset folder (or, when it has
+// no such file, for the first of the other folders that has); the
 // "unknown-document" image when nothing is there; a launcher's or program's
 // icon (left to the caller) for a file that is no image but one of those.
 // Safe on any thread.

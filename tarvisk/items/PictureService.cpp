@@ -57,6 +57,12 @@ void PictureService::forgetPictures()
     m_known.clear();
 }
 
+void PictureService::relativePathsMoved()
+{
+    ++m_generation;
+    m_known.clear();
+}
+
 void PictureService::setDrawnSize(const DrawnSize& size)
 {
     if (size == m_size)
@@ -75,6 +81,9 @@ IconRequest PictureService::requestFor(const QString& iconPath, bool withKnown)
     IconRequest request;
     request.iconPath = iconPath;
     request.presetFolder = m_sources.presetFolder ? m_sources.presetFolder() : QString();
+    if (m_sources.otherFolders)
+        request.otherFolders = m_sources.otherFolders();
+    request.generation = m_generation;
     request.unknownImage = m_sources.unknownImage ? m_sources.unknownImage() : QString();
     request.size = m_size;
     if (withKnown) {
@@ -144,6 +153,11 @@ std::optional<QPixmap> PictureService::settle(IconOutcome outcome, bool now)
 {
     if (!m_attached || outcome.size != m_size)
         return std::nullopt; // decoded for another screen: asked for again when drawn
+    if (outcome.generation != m_generation && outcome.iconPath.startsWith(QLatin1Char('.'))) {
+        // Looked up in folders that no longer apply: again, in those that do.
+        queue(outcome.iconPath, true);
+        return std::nullopt;
+    }
     if (outcome.programIcon) {
         if (!now && !m_cache.find(outcome.key, outcome.stamp)) {
             // The desktop is asked on this thread, one program at a time.

@@ -35,6 +35,10 @@ public:
         std::function<QString()> presetFolder;
         // Where the "unknown-document" image lies (it may be missing).
         std::function<QString()> unknownImage;
+        // Further folders where a "." path is looked for when the preset
+        // folder has no such file, in order (other layers of the preset
+        // search path); none when not given.
+        std::function<QStringList()> otherFolders = {};
     };
     // A drawn picture's file is checked again when drawn after this long.
     static constexpr qint64 recheckMs = 2000;
@@ -62,6 +66,11 @@ public:
 
     // Drops every decoded picture; each is decoded again when asked for.
     void forgetPictures();
+
+    // The folders that "." paths lead to have changed (a preset of another
+    // folder is open): such paths are looked up again, and lookups under
+    // way for the old folders are done over.
+    void relativePathsMoved();
 
     // The window that gave the sources has gone: every picture is null now.
     void detach();
@@ -106,6 +115,8 @@ private:
     QElapsedTimer m_clock;
     QList<IconOutcome> m_programs;
     QSet<QString> m_programPaths;
+    // Counts relativePathsMoved: an outcome of an older count is stale.
+    int m_generation = 0;
     std::unique_ptr<PictureDecoder> m_decoder;
     bool m_startPosted = false;
 };

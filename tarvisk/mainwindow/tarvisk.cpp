@@ -12,6 +12,7 @@
 #include "execution/ProcessRunners.h"
 #include "execution/RunLog.h"
 #include "execution/RunNotices.h"
+#include "execution/RunnerSet.h"
 #include "execution/ScriptRunners.h"
 #include "itemcommands/DropIntake.h"
 #include "itemcommands/ItemCommands.h"
@@ -63,22 +64,19 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     itemsProxyModel->setSourceModel(itemsModel.get());
     itemsSelectionModel = std::make_unique<QItemSelectionModel>(itemsProxyModel.get());
     m_pictures = std::make_shared<PictureService>(PictureService::Sources{
-        [this] { return getPresetPath(); },
-        [this] { return resourcePath(QStringLiteral("unknown-document.png")); }});
+        [this] { return iconFolders().first(); },
+        [this] { return resourcePath(QStringLiteral("unknown-document.png")); },
+        [this] { return iconFolders().mid(1); }});
     m_notices = std::make_unique<NoticeBoard>();
-    m_runLog = std::make_unique<RunLog>();
-    runnotices::showOn(*m_runLog, *m_notices);
+    m_runs = std::make_unique<RunnerSet>(*this);
+    runnotices::showOn(m_runs->runLog(), *m_notices);
     m_usage = std::make_unique<UsageStore>();
 
-    m_presetCommands = std::make_unique<PresetCommands>(*this);
-    m_processRunners = std::make_unique<ProcessRunners>(*m_runLog);
-    m_processRunners->addTo(m_runners);
-    m_scriptRunners = std::make_unique<ScriptRunners>(*this);
-    m_scriptRunners->addTo(m_runners);
-    m_dispatcher = std::make_unique<Dispatcher>(*this, *m_runLog, m_runners);
-    m_search = std::make_unique<PaletteSearch>(*this, *m_dispatcher, *m_usage,
-                                               [root = this->tarvisk_preset] { return PresetLibrary::forRoot(root); });
-    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_search, *m_runLog);
+    m_presetCommands = std::make_unique<PresetCommands>(*this, PresetLibrary::forRoot(this->tarvisk_preset));
+    // The search lists presets as the selector does, over every layer.
+    m_search = std::make_unique<PaletteSearch>(*this, m_runs->dispatcher(), *m_usage,
+                                               [library = m_presetCommands->library()] { return library; });
+    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_search, m_runs->runLog());
     m_dropIntake = std::make_unique<DropIntake>(*this, *m_itemCommands);
 }
 
@@ -245,9 +243,24 @@ void tarvisk::closeEvent()
 
 void tarvisk::setModified(bool flg)
 {
-    QString title = QStringLiteral("tarvisk");
     modified = flg;
-    if (flg)
+    showTitle();
+}
+
+void tarvisk::setOpenPresetFile(const std::optional<QString>& path)
+{
+    preset = path;
+    const std::optional<PresetLayer> layer = m_presetCommands ? m_presetCommands->readOnlyLayerOf(path) : std::nullopt;
+    m_readOnlyLayer = layer ? layer->name : QString();
+    showTitle();
+}
+
+void tarvisk::showTitle()
+{
+    QString title = QStringLiteral("tarvisk");
+    if (!m_readOnlyLayer.isEmpty())
+        title += QStringLiteral(" (%1, read-only)").arg(m_readOnlyLayer);
+    if (modified)
         title += QStringLiteral(" *");
     if (ui)
         ui->setWindowTitle(title);
@@ -263,6 +276,20 @@ std::optional<QString> tarvisk::getMyDocuments() const
 QString tarvisk::getPresetPath() const
 {
     return paths::join(tarvisk_preset, _mode);
+}
+
+const PresetLibrary& tarvisk::presetLibrary() const
+{
+    return m_presetCommands->library();
+}
+
+QStringList tarvisk::iconFolders() const
+{
+    // Before the preset commands are made, and without layers: the preset
+    // folder alone, as it always was.
+    if (!m_presetCommands || !m_presetCommands->library().hasReadOnlyLayers())
+        return {getPresetPath()};
+    return m_presetCommands->iconFolders();
 }
 
 void tarvisk::buildPresetList()
@@ -383,49 +410,54 @@ void tarvisk::itemClicked(const QModelIndex& index)
     m_search->runShown(index);
 }
 
+RunLog& tarvisk::runLog()
+{
+    return m_runs->runLog();
+}
+
 bool tarvisk::_call_BATFile(const QString& path)
 {
-    return m_processRunners->runBatchFile(path);
+    return m_runs->processRunners().runBatchFile(path);
 }
 
 bool tarvisk::_call_BATCode(const QString& code)
 {
-    return m_processRunners->runBatchCode(code);
+    return m_runs->processRunners().runBatchCode(code);
 }
 
 bool tarvisk::_call_EXEFile(const QString& path)
 {
-    return m_processRunners->runProgram(path);
+    return m_runs->processRunners().runProgram(path);
 }
 
 bool tarvisk::_call_PythonCode(const QString& code, const std::optional<QString>& path)
 {
-    return m_scriptRunners->runPythonCode(code, path);
+    return m_runs->scriptRunners().runPythonCode(code, path);
 }
 
 bool tarvisk::_call_PythonFile(const QString& path)
 {
-    return m_scriptRunners->runPythonFile(path);
+    return m_runs->scriptRunners().runPythonFile(path);
 }
 
 bool tarvisk::_call_MaxScriptFile(const QString& path)
 {
-    return m_scriptRunners->runMaxScriptFile(path);
+    return m_runs->scriptRunners().runMaxScriptFile(path);
 }
 
 bool tarvisk::_call_MaxScriptCode(const QString& code)
 {
-    return m_scriptRunners->runMaxScriptCode(code);
+    return m_runs->scriptRunners().runMaxScriptCode(code);
 }
 
 bool tarvisk::_call_MELFile(const QString& path)
 {
-    return m_scriptRunners->runMELFile(path);
+    return m_runs->scriptRunners().runMELFile(path);
 }
 
 bool tarvisk::_call_MELCode(const QString& code)
 {
-    return m_scriptRunners->runMELCode(code);
+    return m_runs->scriptRunners().runMELCode(code);
 }
 
 // ---- Item commands, context menu and drop intake -------------------------

@@ -3,7 +3,6 @@
 #include "DroppedData.h"
 #include "common/WindowWidgets.h"
 #include "context/PaletteContext.h"
-#include "execution/RunnerTable.h"
 #include "items/ItemFilterProxy.h"
 #include "tarvisk_export.h"
 
@@ -24,7 +23,6 @@ class QStandardItem;
 
 namespace tvk {
 
-class Dispatcher;
 class DropIntake;
 class ItemCommands;
 class ItemListDelegate;
@@ -34,9 +32,9 @@ class PaletteKeyboard;
 class PaletteSearch;
 class PictureService;
 class PresetCommands;
-class ProcessRunners;
+class PresetLibrary;
 class RunLog;
-class ScriptRunners;
+class RunnerSet;
 class ShownIcons;
 class UsageStore;
 
@@ -68,6 +66,10 @@ public:
     // Preset folder and preset list.
     std::optional<QString> getMyDocuments() const;
     QString getPresetPath() const override;
+    // The presets of every layer of the search path, the personal folder
+    // (getPresetPath) first.
+    const PresetLibrary& presetLibrary() const;
+    QStringList iconFolders() const override;
     void buildPresetList();
     void presetChanged(int index);
 
@@ -153,7 +155,8 @@ public:
     QStandardItemModel& items() const override { return *itemsModel; }
     ItemFilterProxy& shownItems() const override { return *itemsProxyModel; }
     const std::optional<QString>& openPresetFile() const override { return preset; }
-    void setOpenPresetFile(const std::optional<QString>& path) override { preset = path; }
+    // The title says when the open preset belongs to a read-only layer.
+    void setOpenPresetFile(const std::optional<QString>& path) override;
     bool isModified() const override { return modified; }
     QWidget* dialogParent() const override { return ui.data(); }
     // The named widgets of `ui`; valid after initGUI.
@@ -165,7 +168,7 @@ public:
     // The pictures of icon paths, shared with the items.
     PictureService& pictures() const { return *m_pictures; }
     // The record of the runs of batch files and programs.
-    RunLog& runLog() { return *m_runLog; }
+    RunLog& runLog();
     // This user's use of items and their favourites.
     UsageStore& usage() { return *m_usage; }
     // The filter's modes and scope, and the search over every preset.
@@ -177,22 +180,22 @@ private:
     void connectWidgets();
     void installNoticeBar();
     QString resourcePath(const QString& file) const;
+    void showTitle();
 
     // Made with the window object: services that know nothing of the window.
     std::shared_ptr<PictureService> m_pictures;
     std::unique_ptr<NoticeBoard> m_notices;
-    std::unique_ptr<RunLog> m_runLog;
+    // The run log, the runners and the dispatcher of clicks.
+    std::unique_ptr<RunnerSet> m_runs;
     std::unique_ptr<UsageStore> m_usage;
     // Made with the window object: the subsystems, each given this object as
     // its context and the siblings it uses.
     std::unique_ptr<PresetCommands> m_presetCommands;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::unique_ptr<DropIntake> m_dropIntake;
-    std::unique_ptr<ProcessRunners> m_processRunners;
-    std::unique_ptr<ScriptRunners> m_scriptRunners;
-    RunnerTable m_runners;
-    std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<PaletteSearch> m_search;
+    // The read-only layer of the open preset, for the title; empty for none.
+    QString m_readOnlyLayer;
 
     // Made by initGUI, with the visible window.
     WindowWidgets m_widgets;

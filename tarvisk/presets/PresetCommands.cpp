@@ -2,12 +2,15 @@
 
 #include "ModalDialogs.h"
 #include "Paths.h"
+#include "common/FailureReport.h"
 #include "common/HostMode.h"
 #include "common/WindowWidgets.h"
 #include "context/PaletteContext.h"
 #include "items/ItemFactory.h"
+#include "items/PictureService.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolder.h"
+#include "presets/PresetSelector.h"
 #include "presets/SaveQuestions.h"
 #include "presets/SharedPresetFolder.h"
 #include "roles.h"
@@ -25,22 +28,6 @@
 namespace tvk {
 
 namespace {
-
-// A typed preset name must come back as the same entry of the selector: a
-// plain file name inside the preset folder that the listing shows as it was
-// typed. "\" is refused everywhere, so that a preset never changes its name
-// (or its folder) with the platform that reads it.
-bool comesBackAsTyped(const QString& name)
-{
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar()))
-        return false;
-#ifdef Q_OS_WIN
-    // "a:b" would write a stream "b.tvk" of a file "a".
-    if (name.contains(QLatin1Char(':')))
-        return false;
-#endif
-    return presetfolder::presetNameOfFile(name + QStringLiteral(".tvk")) == name;
-}
 
 // Whether two paths name one file: the same text, or one existing file
 // (another letter case where that is the same name, a link).
@@ -60,10 +47,13 @@ bool isOpenPreset(const std::optional<QString>& preset, const QString& path)
 
 } // namespace
 
-PresetCommands::PresetCommands(PaletteContext& context)
+PresetCommands::PresetCommands(PaletteContext& context, PresetLibrary library)
     : m_context(context)
+    , m_library(std::move(library))
+    , m_copies(m_library.personalFolder())
     , m_shared(std::make_unique<SharedPresetFolder>(context, *this))
 {
+    followOpenFile(m_context.openPresetFile());
 }
 
 PresetCommands::~PresetCommands() = default;
@@ -76,6 +66,50 @@ void PresetCommands::watchPresetFolder()
 QString PresetCommands::presetFile(const QString& name) const
 {
     return paths::join(m_context.getPresetPath(), name + QStringLiteral(".tvk"));
+}
+
+void PresetCommands::setOpenFile(const std::optional<QString>& path)
+{
+    followOpenFile(path);
+    m_context.setOpenPresetFile(path);
+}
+
+void PresetCommands::followOpenFile(const std::optional<QString>& path)
+{
+    m_openFile = path;
+    m_openLayer = path ? m_library.layerOfFile(*path) : std::nullopt;
+    QStringList folders;
+    for (int layer = 0; layer < m_library.layers().size(); ++layer)
+        folders.append(m_library.layers()[layer].folder);
+    if (m_openLayer)
+        folders.move(*m_openLayer, 0);
+    if (folders != m_iconFolders) {
+        m_iconFolders = folders;
+        // ".\x.png" may name another file now.
+        if (const std::shared_ptr<PictureService> pictures = m_context.pictureService())
+            pictures->relativePathsMoved();
+    }
+}
+
+std::optional<PresetEntry> PresetCommands::openPresetEntry() const
+{
+    const std::optional<QString>& file = m_context.openPresetFile();
+    if (!file)
+        return std::nullopt;
+    // The layer found when the file was opened; a file set from outside is
+    // looked up now.
+    const std::optional<int> layer = file == m_openFile ? m_openLayer : m_library.layerOfFile(*file);
+    return PresetEntry{presetfolder::presetNameOfPath(*file), *file, layer.value_or(0)};
+}
+
+std::optional<PresetLayer> PresetCommands::readOnlyLayerOf(const std::optional<QString>& file) const
+{
+    if (!file || !m_library.hasReadOnlyLayers())
+        return std::nullopt;
+    const std::optional<int> layer = m_library.layerOfFile(*file);
+    if (!layer || !m_library.layers()[*layer].readOnly)
+        return std::nullopt;
+    return m_library.layers()[*layer];
 }
 
 bool PresetCommands::askYes(const QString& title, const QString& text) const
@@ -103,21 +137,40 @@ void PresetCommands::showError(const QString& text) const
 
 void PresetCommands::selectPreset(const QString& name)
 {
+    // Saves write personal presets only.
     QComboBox* selector = m_context.widgets().presets;
-    selector->setCurrentIndex(selector->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    selector->setCurrentIndex(presetselector::indexOf(selector, name, 0));
 }
 
-void PresetCommands::showInSelector(const std::optional<QString>& name)
+void PresetCommands::showInSelector(const std::optional<presetselector::Entry>& entry)
 {
+    using Kind = presetselector::Entry::Kind;
     QComboBox* selector = m_context.widgets().presets;
     // Nothing stands for no current entry; the empty entry is always the first.
     int index = -1;
-    if (name)
-        index = name->isEmpty() ? 0 : selector->findText(*name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if ((name && index < 0) || index >= selector->count() || index == selector->currentIndex())
+    if (entry) {
+        if (entry->kind == Kind::Heading)
+            return;
+        index = entry->kind == Kind::Empty ? 0 : presetselector::indexOf(selector, entry->text, entry->layer);
+    }
+    if ((entry && index < 0) || index >= selector->count() || index == selector->currentIndex())
         return;
     const QSignalBlocker quiet(selector);
     selector->setCurrentIndex(index);
+}
+
+void PresetCommands::reportMissingLayers()
+{
+    // A layer may serve some host modes only: a root without this mode's
+    // folder is no mistake, a root that is not there at all may well be.
+    for (const PresetLayer& layer : m_library.layers()) {
+        if (!layer.readOnly || QFileInfo(layer.root).isDir() || m_reportedMissing.contains(layer.root))
+            continue;
+        m_reportedMissing.insert(layer.root);
+        writeErrorOutput(QStringLiteral("tarvisk: preset layer %1 (TARVISK_PRESET_PATH) is not there; "
+                                        "it lists no presets until it is\n")
+                             .arg(layer.root));
+    }
 }
 
 void PresetCommands::buildPresetList()
@@ -130,27 +183,30 @@ void PresetCommands::buildPresetList()
     const QString folder = m_context.getPresetPath();
     presetfolder::ensureSeeded(
         folder, paths::join(paths::join(m_context.resourceFolder(), QStringLiteral("sample preset")), _mode));
-    const QStringList names = presetfolder::presetNames(folder);
+    reportMissingLayers();
+    const QList<presetselector::Entry> entries = presetselector::listing(m_library, std::nullopt);
     if (selector->count() > 0) {
         const QSignalBlocker quiet(selector);
         selector->clear();
     }
-    selector->addItems(names);
+    presetselector::fill(selector, entries);
 }
 
 void PresetCommands::presetChanged()
 {
     const QComboBox* selector = m_context.widgets().presets;
-    const QString name = selector->currentText();
-    const std::optional<QString> chosen = selector->currentIndex() < 0 ? std::nullopt : std::optional(name);
+    const std::optional<presetselector::Entry> chosen = presetselector::entryAt(selector, selector->currentIndex());
     // A save asked for while the open preset closes selects the saved preset;
     // the selector ends on the chosen entry all the same, even when the chosen
     // preset cannot be read.
     const auto showChosen = qScopeGuard([this, chosen] { showInSelector(chosen); });
-    if (name.isEmpty())
+    // A heading is no preset: it is never current unless set from outside.
+    if (!chosen || chosen->kind != presetselector::Entry::Kind::Preset || chosen->text.isEmpty())
         closePreset();
+    else if (chosen->layer == 0 || chosen->layer >= m_library.layers().size())
+        openPreset(presetFile(chosen->text));
     else
-        openPreset(presetFile(name));
+        openPreset(m_library.fileIn(chosen->layer, chosen->text));
 }
 
 PresetResult PresetCommands::openPreset(const QString& path)
@@ -158,9 +214,16 @@ PresetResult PresetCommands::openPreset(const QString& path)
     closePreset();
     const presetfile::PresetContent content = presetfile::readContent(path);
     appendItems(content.records);
-    m_context.setOpenPresetFile(path);
+    setOpenFile(path);
     m_shared->opened(path, content.version);
     return {true, QString()};
+}
+
+void PresetCommands::openEntry(const PresetEntry& entry)
+{
+    openPreset(entry.file);
+    m_shared->refreshSelector();
+    showInSelector(presetselector::Entry{presetselector::Entry::Kind::Preset, entry.name, entry.layer, QString()});
 }
 
 void PresetCommands::appendItems(const QList<ItemRecord>& records)
@@ -173,9 +236,33 @@ void PresetCommands::appendItems(const QList<ItemRecord>& records)
     m_context.items().invisibleRootItem()->appendRows(rows);
 }
 
+std::optional<PersonalCopies::Source> PresetCommands::copySource(const QString& path) const
+{
+    const std::optional<PresetEntry> open = openPresetEntry();
+    if (!open || open->layer == 0 || open->name != presetfolder::presetNameOfPath(path)
+        || m_library.layerOfFile(path) != 0)
+        return std::nullopt;
+    const QString layer = m_library.layers()[open->layer].name;
+    // The version this window read, when the file still holds it; one that
+    // no file holds any more when the studio has changed it meanwhile.
+    if (m_shared->version().compareBytes(open->file) == PresetVersion::Change::None) {
+        if (std::optional<PersonalCopies::Source> source = PersonalCopies::versionOf(layer, open->file))
+            return source;
+    }
+    return PersonalCopies::replacedVersion(layer, open->file);
+}
+
 PresetResult PresetCommands::savePreset(const QString& path)
 {
     const QString name = presetfolder::presetNameOfPath(path);
+    if (const std::optional<PresetLayer> layer = readOnlyLayerOf(path)) {
+        const QString text = QStringLiteral("Cannot save preset \"%1\": %2 belongs to the read-only preset "
+                                            "layer \"%3\", which tarvisk never writes.")
+                                 .arg(name, path, layer->name);
+        showError(text);
+        throw PresetFileError(text.toStdString());
+    }
+    const std::optional<PersonalCopies::Source> source = copySource(path);
     QList<ItemRecord> records;
     const int rows = m_context.items().rowCount();
     records.reserve(rows);
@@ -187,7 +274,11 @@ PresetResult PresetCommands::savePreset(const QString& path)
         showError(QString::fromStdString(error.what()));
         throw;
     }
-    m_context.setOpenPresetFile(path);
+    if (source) {
+        // The copy is saved; losing its record only loses a later notice.
+        runReported("remembering where the personal copy came from", [&] { m_copies.remember(name, *source); });
+    }
+    setOpenFile(path);
     m_context.setModified(false);
     buildPresetList();
     selectPreset(name);
@@ -206,7 +297,7 @@ bool PresetCommands::closePreset()
             actionSaveAs();
     }
     m_context.items().removeRows(0, m_context.items().rowCount());
-    m_context.setOpenPresetFile(std::nullopt);
+    setOpenFile(std::nullopt);
     m_shared->closed();
     m_context.setModified(false);
     return true;
@@ -217,7 +308,19 @@ PresetResult PresetCommands::actionSave()
     if (!m_context.openPresetFile())
         return actionSaveAs().value_or(PresetResult{});
     const QString path = *m_context.openPresetFile();
-    if (!saveConfirmed(path, presetfolder::presetNameOfPath(path), true))
+    const QString name = presetfolder::presetNameOfPath(path);
+    if (readOnlyLayerOf(path)) {
+        // Never over the studio's file: the personal layer gets a copy of
+        // the same name, which then hides it.
+        if (!askYes(QStringLiteral("Save Personal Copy"),
+                    QStringLiteral("Save a personal copy of \"%1\"? The studio's preset stays as it is.").arg(name)))
+            return {false, QString()};
+        const QString copy = presetFile(name);
+        if (!saveConfirmed(copy, name, false))
+            return {false, QString()};
+        return savePreset(copy);
+    }
+    if (!saveConfirmed(path, name, true))
         return {false, QString()};
     return savePreset(path);
 }
@@ -229,9 +332,9 @@ std::optional<PresetResult> PresetCommands::actionSaveAs()
                                          QStringLiteral("Preset name"));
     if (!name || name->isEmpty())
         return std::nullopt;
-    if (!comesBackAsTyped(*name)) {
-        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\" or \"\\\" "
-                                 "or be made only of dots.")
+    if (!presetfolder::comesBackAsTyped(*name)) {
+        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\", \"\\\" or an "
+                                 "unpaired surrogate, or be made only of dots.")
                       .arg(*name));
         return PresetResult{false, QString()};
     }
@@ -251,16 +354,34 @@ void PresetCommands::actionClose()
 
 void PresetCommands::actionRemovePreset()
 {
+    const QComboBox* selector = m_context.widgets().presets;
+    const std::optional<presetselector::Entry> current = presetselector::entryAt(selector, selector->currentIndex());
+    if (current && current->kind == presetselector::Entry::Kind::Preset && current->layer > 0
+        && current->layer < m_library.layers().size()) {
+        ModalDialogs::instance().critical(
+            m_context.dialogParent(), QStringLiteral("Remove"),
+            QStringLiteral("Preset \"%1\" belongs to the read-only preset layer \"%2\": tarvisk never removes "
+                           "it. Only your personal presets can be removed here.")
+                .arg(current->text, m_library.layers()[current->layer].name));
+        return;
+    }
     if (!askYes(QStringLiteral("Remove"), QStringLiteral("Remove current preset?")))
         return;
-    removePreset(m_context.widgets().presets->currentText());
+    removePreset(selector->currentText());
 }
 
 void PresetCommands::removePreset(const QString& name)
 {
     const QString path = presetFile(name);
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        const std::optional<PresetEntry> other = m_library.hasReadOnlyLayers() ? m_library.find(name) : std::nullopt;
+        if (other && other->layer > 0)
+            throw std::runtime_error(QStringLiteral("preset \"%1\" belongs to the read-only preset layer \"%2\", "
+                                                    "which tarvisk never changes; it is not removed")
+                                         .arg(name, m_library.layers()[other->layer].name)
+                                         .toStdString());
         return;
+    }
     const bool open = isOpenPreset(m_context.openPresetFile(), path);
     QFile file(path);
     if (!file.remove())
@@ -268,6 +389,8 @@ void PresetCommands::removePreset(const QString& name)
             QStringLiteral("cannot remove preset %1: %2").arg(path, file.errorString()).toStdString());
     if (open)
         m_shared->removedOpenPreset();
+    if (m_library.hasReadOnlyLayers())
+        runReported("forgetting where the personal copy came from", [&] { m_copies.forget(name); });
     buildPresetList();
     m_context.widgets().presets->setCurrentIndex(0);
 }

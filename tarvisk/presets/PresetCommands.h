@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ItemRecord.h"
+#include "presets/PersonalCopies.h"
+#include "presets/PresetLibrary.h"
 #include "tarvisk_export.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -16,12 +20,18 @@ class PaletteContext;
 class SharedPresetFolder;
 using PresetResult = std::pair<bool, QString>;
 
+namespace presetselector {
+struct Entry;
+}
+
 // The preset library's operations on the palette's state: the preset list,
 // opening and saving preset files, and the preset commands with their
-// questions. Failures are thrown; the window's slots report them.
+// questions. Presets come from every layer of `library`; only the personal
+// preset folder is ever written. Failures are thrown; the window's slots
+// report them.
 class TARVISK_EXPORT PresetCommands {
 public:
-    explicit PresetCommands(PaletteContext& context);
+    PresetCommands(PaletteContext& context, PresetLibrary library);
     ~PresetCommands();
 
     void buildPresetList();
@@ -39,13 +49,28 @@ public:
     // unsaved changes.
     void reloadPreset();
 
-    // The file of a preset name in the preset folder.
+    // Opens a preset of any layer, also one that a higher layer hides, and
+    // shows it in the selector.
+    void openEntry(const PresetEntry& entry);
+
+    // The file of a preset name in the personal preset folder.
     QString presetFile(const QString& name) const;
     // Appends items made from records to the item model, in one insertion.
     void appendItems(const QList<ItemRecord>& records);
 
-    // Follows the preset folder as others change it; once the window's
-    // widgets and the folder exist.
+    const PresetLibrary& library() const { return m_library; }
+    PersonalCopies& personalCopies() { return m_copies; }
+    // The open preset with the layer it comes from (the personal one for a
+    // file outside every layer); none when no preset is open.
+    std::optional<PresetEntry> openPresetEntry() const;
+    // The read-only layer that holds `file`; none for a file tarvisk may write.
+    std::optional<PresetLayer> readOnlyLayerOf(const std::optional<QString>& file) const;
+    // Where a leading "." of an icon path is looked for, in order: the open
+    // preset's folder, then every other layer's.
+    const QStringList& iconFolders() const { return m_iconFolders; }
+
+    // Follows the preset folders as others change them; once the window's
+    // widgets and the personal folder exist.
     void watchPresetFolder();
     SharedPresetFolder& sharedFolder() { return *m_shared; }
 
@@ -54,12 +79,26 @@ private:
     bool saveConfirmed(const QString& path, const QString& name, bool askWithoutFile);
     void showError(const QString& text) const;
     void selectPreset(const QString& name);
-    // Makes the entry of `name` current (none for nothing) without opening
+    // Makes `entry` current (none for no current entry) without opening
     // anything.
-    void showInSelector(const std::optional<QString>& name);
+    void showInSelector(const std::optional<presetselector::Entry>& entry);
+    // Sets the open preset's file in the context, after following it.
+    void setOpenFile(const std::optional<QString>& path);
+    // Its layer and the icon folders that go with it.
+    void followOpenFile(const std::optional<QString>& path);
+    // Where the personal copy about to be written at `path` comes from;
+    // none when the save makes no personal copy of a read-only preset.
+    std::optional<PersonalCopies::Source> copySource(const QString& path) const;
+    void reportMissingLayers();
 
     PaletteContext& m_context;
+    PresetLibrary m_library;
+    PersonalCopies m_copies;
     std::unique_ptr<SharedPresetFolder> m_shared;
+    std::optional<QString> m_openFile;
+    std::optional<int> m_openLayer;
+    QStringList m_iconFolders;
+    QSet<QString> m_reportedMissing;
     // The last save declined because someone else's version was kept.
     bool m_keptOthersVersion = false;
 };

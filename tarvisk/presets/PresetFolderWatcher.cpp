@@ -3,6 +3,7 @@
 #include "presets/PresetFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QWidget>
@@ -26,11 +27,32 @@ PresetFolderWatcher::PresetFolderWatcher(QObject* parent)
 
 bool PresetFolderWatcher::watchFolder(const QString& folder)
 {
-    if (m_watcher.directories().contains(m_folder))
-        m_watcher.removePath(m_folder);
-    m_folder = folder;
-    m_hasNotices = QFileInfo(folder).isDir() && m_watcher.addPath(folder);
+    return watchFolders({folder});
+}
+
+bool PresetFolderWatcher::watchFolders(const QStringList& folders)
+{
+    const QStringList watched = m_watcher.directories();
+    for (const QString& folder : std::as_const(m_folders)) {
+        if (watched.contains(folder))
+            m_watcher.removePath(folder);
+    }
+    m_folders = folders;
+    m_folders.removeAll(QString());
+    rewatchFolders();
     return m_hasNotices;
+}
+
+void PresetFolderWatcher::rewatchFolders()
+{
+    // A folder that went away (and its watch with it) may be back; a share
+    // mounted late is watched from the first look after it came.
+    const QStringList watched = m_watcher.directories();
+    m_hasNotices = true;
+    for (const QString& folder : std::as_const(m_folders)) {
+        if (!watched.contains(folder))
+            m_hasNotices = QFileInfo(folder).isDir() && m_watcher.addPath(folder) && m_hasNotices;
+    }
 }
 
 void PresetFolderWatcher::watchFile(const std::optional<QString>& file)
@@ -51,6 +73,31 @@ void PresetFolderWatcher::rewatchFile()
         m_watcher.removePath(*m_file);
     if (QFileInfo::exists(*m_file))
         m_watcher.addPath(*m_file);
+}
+
+void PresetFolderWatcher::watchEveryPreset()
+{
+    m_everyPreset = true;
+    rewatchPresets();
+}
+
+void PresetFolderWatcher::rewatchPresets()
+{
+    if (!m_everyPreset)
+        return;
+    if (!m_presetFiles.isEmpty())
+        m_watcher.removePaths(m_presetFiles);
+    m_presetFiles.clear();
+    for (const QString& folder : std::as_const(m_folders)) {
+        for (const QString& name : presetfolder::presetNames(folder)) {
+            const QString file = QDir(folder).filePath(name + QStringLiteral(".tvk"));
+            // The open preset's file has its own watch.
+            if (!name.isEmpty() && file != m_file)
+                m_presetFiles.append(file);
+        }
+    }
+    if (!m_presetFiles.isEmpty())
+        m_watcher.addPaths(m_presetFiles);
 }
 
 void PresetFolderWatcher::lookOnActivation(QWidget* window)
@@ -108,13 +155,12 @@ void PresetFolderWatcher::settled()
 
 void PresetFolderWatcher::look()
 {
-    if (m_folder.isEmpty())
+    if (m_folders.isEmpty())
         return;
-    // A folder that went away (and its watch with it) may be back.
-    if (!m_watcher.directories().contains(m_folder))
-        m_hasNotices = QFileInfo(m_folder).isDir() && m_watcher.addPath(m_folder);
+    rewatchFolders();
     rewatchFile();
-    Q_EMIT looked(presetfolder::presetNames(m_folder));
+    rewatchPresets();
+    Q_EMIT looked();
 }
 
 } // namespace tvk

@@ -15,8 +15,9 @@ class QWidget;
 
 namespace tvk {
 
-// Watches a preset folder that others may change too (a studio share) and
-// the open preset's file in it, and says when it has looked at them: after
+// Watches preset folders that others may change too (a studio share, every
+// layer of the search path) and the open preset's file, and says when it
+// has looked at them: after
 // the file system's change notices have settled, when the window is
 // activated, and just before the user opens the preset selector. The last
 // two also serve shares that send no change notices; there is no polling.
@@ -33,9 +34,16 @@ public:
     // Starts watching; false when the file system gives no change notices
     // for the folder (only the window's own occasions then lead to a look).
     bool watchFolder(const QString& folder);
+    // The same for several folders; false when one of them gives no change
+    // notices (a missing folder is watched once it appears, at a look).
+    bool watchFolders(const QStringList& folders);
     // The open preset's file, watched too: a change in place does not
     // always reach the folder's notices. Nothing when no preset is open.
     void watchFile(const std::optional<QString>& file);
+    // Every preset file of the folders, watched too (anew at every look), for
+    // those who must see a preset written in place, which the folder's
+    // notices do not always tell.
+    void watchEveryPreset();
     // Occasions to look without notices: `window` activated, `selector`
     // pressed or keyed (before its list opens).
     void lookOnActivation(QWidget* window);
@@ -47,25 +55,29 @@ public:
     void lookLater();
 
     bool hasChangeNotices() const { return m_hasNotices; }
-    QString folder() const { return m_folder; }
+    QString folder() const { return m_folders.value(0); }
+    QStringList folders() const { return m_folders; }
 
 Q_SIGNALS:
-    // The preset names in the folder now, as the selector lists them (the
-    // empty name first); the receiver compares them with what it shows and
-    // looks at the open preset's file.
-    void looked(const QStringList& presetNames);
+    // Time to look: the receiver lists the folders, compares the presets
+    // with what it shows and looks at the open preset's file.
+    void looked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void settled();
+    void rewatchFolders();
     void rewatchFile();
+    void rewatchPresets();
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
-    QString m_folder;
+    QStringList m_folders;
     std::optional<QString> m_file;
+    bool m_everyPreset = false;
+    QStringList m_presetFiles;
     bool m_hasNotices = false;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_selector;

@@ -7,10 +7,17 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace tvk {
 
 class PresetLibrary;
+
+// A preset or an item that is not there; the message names which.
+class TARVISK_EXPORT UnknownItem : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // An item of a preset named from outside that preset (a search over every
 // preset, a command that runs an item by name): the preset's name, the
@@ -21,6 +28,8 @@ struct PresetItemRef {
     int occurrence = 0;
 };
 
+// Items of any preset of a library, found by their names, whether or not
+// the preset is open anywhere.
 namespace presetitems {
 
 // The row of the `occurrence`th record named `name` (the first of that name
@@ -34,6 +43,11 @@ TARVISK_EXPORT int occurrenceAt(const QList<ItemRecord>& records, int row);
 // library as opening it by name would find it; none when there is no such
 // preset or item. Throws PresetFileError when the file cannot be read.
 TARVISK_EXPORT std::optional<ItemRecord> find(const PresetLibrary& library, const PresetItemRef& ref);
+
+// The first item named `item` (exactly) of the preset named `preset`. Throws
+// UnknownItem when the library has no such preset or the preset no such item,
+// and PresetFileError when the preset cannot be read.
+TARVISK_EXPORT ItemRecord find(const PresetLibrary& library, const QString& preset, const QString& item);
 
 } // namespace presetitems
 } // namespace tvk

@@ -1,11 +1,186 @@
 #include "presets/PresetSelector.h"
 
+#include "presets/PresetFolder.h"
+
 #include <QComboBox>
+#include <QFont>
+#include <QHash>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 #include <algorithm>
 
 namespace tvk::presetselector {
+
+namespace {
+
+// What an entry is beyond its text and tooltip. An entry without it (added
+// as plain text) is the empty entry or a personal preset.
+constexpr int kindRole = Qt::UserRole + 1;
+constexpr int layerRole = Qt::UserRole + 2;
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString layerNames(const PresetLibrary& library, const QList<int>& layers)
+{
+    QStringList names;
+    for (int layer : layers)
+        names.append(library.layers().at(layer).name);
+    return names.join(QStringLiteral(", "));
+}
+
+QStandardItem* itemOf(const Entry& entry)
+{
+    auto* item = new QStandardItem(entry.text);
+    item->setData(static_cast<int>(entry.kind), kindRole);
+    item->setData(entry.layer, layerRole);
+    if (!entry.toolTip.isEmpty())
+        item->setToolTip(entry.toolTip);
+    if (entry.kind == Entry::Kind::Heading) {
+        // Shown, never chosen: the popup and the keys pass over it.
+        item->setFlags(Qt::NoItemFlags);
+        QFont font;
+        font.setBold(true);
+        item->setFont(font);
+    }
+    return item;
+}
+
+QList<Entry> entriesFromNames(const QStringList& names)
+{
+    QList<Entry> entries;
+    for (const QString& name : names)
+        entries.append({name.isEmpty() ? Entry::Kind::Empty : Entry::Kind::Preset, name, 0, QString()});
+    return entries;
+}
+
+} // namespace
+
+QList<Entry> listing(const PresetLibrary& library, const std::optional<PresetEntry>& keep)
+{
+    const QList<PresetLayer>& layers = library.layers();
+    // Every layer's names first: a preset's tooltip names the layers below
+    // that it hides.
+    QList<QStringList> names;
+    QHash<QString, QList<int>> layersOfName;
+    for (int layer = 0; layer < layers.size(); ++layer) {
+        names.append(presetfolder::presetNames(layers[layer].folder));
+        names.last().removeFirst(); // the empty name
+        for (const QString& name : std::as_const(names.last()))
+            layersOfName[name].append(layer);
+    }
+
+    QList<Entry> entries{{Entry::Kind::Empty, QString(), 0, QString()}};
+    for (int layer = 0; layer < layers.size(); ++layer) {
+        QStringList shown{QString()};
+        for (const QString& name : std::as_const(names[layer])) {
+            if (layersOfName.value(name).first() == layer)
+                shown.append(name);
+        }
+        if (keep && keep->layer == layer)
+            shown = withName(shown, keep->name);
+        shown.removeFirst();
+        if (shown.isEmpty())
+            continue;
+        if (layer > 0)
+            entries.append({Entry::Kind::Heading, layers[layer].name, layer, QString()});
+        for (const QString& name : std::as_const(shown)) {
+            const QList<int> holders = layersOfName.value(name);
+            QList<int> above;
+            QList<int> below;
+            for (int holder : holders)
+                (holder < layer ? above : below).append(holder);
+            below.removeAll(layer);
+            QString toolTip;
+            if (!above.isEmpty()) {
+                toolTip = QStringLiteral("Hidden by %1 of %2; listed while it is open")
+                              .arg(quoted(name), layers[above.first()].name);
+            } else if (!below.isEmpty()) {
+                toolTip = QStringLiteral("Hides %1 of %2").arg(quoted(name), layerNames(library, below));
+            }
+            entries.append({Entry::Kind::Preset, name, layer, toolTip});
+        }
+    }
+    return entries;
+}
+
+QList<Entry> entriesOf(const QComboBox* selector)
+{
+    QList<Entry> entries;
+    entries.reserve(selector->count());
+    for (int i = 0; i < selector->count(); ++i)
+        entries.append(*entryAt(selector, i));
+    return entries;
+}
+
+std::optional<Entry> entryAt(const QComboBox* selector, int index)
+{
+    if (index < 0 || index >= selector->count())
+        return std::nullopt;
+    Entry entry;
+    entry.text = selector->itemText(index);
+    const QVariant kind = selector->itemData(index, kindRole);
+    if (kind.isValid())
+        entry.kind = static_cast<Entry::Kind>(kind.toInt());
+    else
+        entry.kind = entry.text.isEmpty() ? Entry::Kind::Empty : Entry::Kind::Preset;
+    entry.layer = selector->itemData(index, layerRole).toInt();
+    entry.toolTip = selector->itemData(index, Qt::ToolTipRole).toString();
+    return entry;
+}
+
+void fill(QComboBox* selector, const QList<Entry>& entries)
+{
+    auto* model = qobject_cast<QStandardItemModel*>(selector->model());
+    if (!model) {
+        for (const Entry& entry : entries) {
+            selector->addItem(entry.text);
+            const int index = selector->count() - 1;
+            selector->setItemData(index, static_cast<int>(entry.kind), kindRole);
+            selector->setItemData(index, entry.layer, layerRole);
+            selector->setItemData(index, entry.toolTip, Qt::ToolTipRole);
+        }
+        return;
+    }
+    QList<QStandardItem*> items;
+    items.reserve(entries.size());
+    for (const Entry& entry : entries)
+        items.append(itemOf(entry));
+    model->invisibleRootItem()->appendRows(items);
+}
+
+bool refillEntries(QComboBox* selector, const QList<Entry>& entries)
+{
+    if (entriesOf(selector) == entries)
+        return false;
+    const std::optional<Entry> current = entryAt(selector, selector->currentIndex());
+    const QSignalBlocker blocker(selector);
+    selector->clear();
+    fill(selector, entries);
+    int index = 0;
+    if (current && current->kind == Entry::Kind::Preset)
+        index = std::max(0, indexOf(selector, current->text, current->layer));
+    selector->setCurrentIndex(index);
+    return true;
+}
+
+bool refill(QComboBox* selector, const QStringList& names)
+{
+    return refillEntries(selector, entriesFromNames(names));
+}
+
+int indexOf(const QComboBox* selector, const QString& name, int layer)
+{
+    for (int i = 0; i < selector->count(); ++i) {
+        const std::optional<Entry> entry = entryAt(selector, i);
+        if (entry->kind == Entry::Kind::Preset && entry->layer == layer && entry->text == name)
+            return i;
+    }
+    return -1;
+}
 
 QStringList entries(const QComboBox* selector)
 {
@@ -27,18 +202,6 @@ QStringList withName(QStringList names, const QString& keep)
                                         [](const QString& k, const QString& name) { return k < name.toUpper(); });
     names.insert(place, keep);
     return names;
-}
-
-bool refill(QComboBox* selector, const QStringList& names)
-{
-    if (entries(selector) == names)
-        return false;
-    const QString current = selector->currentText();
-    const QSignalBlocker blocker(selector);
-    selector->clear();
-    selector->addItems(names);
-    selector->setCurrentIndex(std::max(0, selector->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive)));
-    return true;
 }
 
 } // namespace tvk::presetselector

@@ -1,15 +1,59 @@
 #pragma once
 
+#include "presets/PresetLibrary.h"
 #include "tarvisk_export.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QComboBox;
 
 namespace tvk::presetselector {
 
-// The selector's entries, in order.
+// One entry of the selector: the empty entry (no preset), a preset of a
+// layer, or the heading above a read-only layer's presets, which cannot be
+// chosen.
+struct Entry {
+    enum class Kind { Empty, Preset, Heading };
+    Kind kind = Kind::Preset;
+    QString text;
+    int layer = 0;
+    QString toolTip;
+
+    bool operator==(const Entry& other) const
+    {
+        return kind == other.kind && text == other.text && layer == other.layer && toolTip == other.toolTip;
+    }
+};
+
+// The selector's entries for `library`: the empty entry, the personal
+// presets, then each further layer's heading and presets (a layer that
+// shows none has no heading). A preset hidden by a higher layer is left
+// out, unless it is `keep`, the open preset: it stays in its place while
+// it is open, as it does after someone else removed its file. A preset that
+// hides others names them in its tooltip.
+TARVISK_EXPORT QList<Entry> listing(const PresetLibrary& library, const std::optional<PresetEntry>& keep);
+
+// The entries the selector holds.
+TARVISK_EXPORT QList<Entry> entriesOf(const QComboBox* selector);
+// Appends `entries` in one insertion (one change signal at most, when the
+// selector was empty).
+TARVISK_EXPORT void fill(QComboBox* selector, const QList<Entry>& entries);
+// Refills the selector with `entries` when they differ from its own,
+// keeping the current preset current (the empty entry when it went). No
+// change signal is sent, so nothing is opened or closed. True when the
+// entries changed.
+TARVISK_EXPORT bool refillEntries(QComboBox* selector, const QList<Entry>& entries);
+
+// The entry of the preset `name` of `layer`; -1 when there is none.
+TARVISK_EXPORT int indexOf(const QComboBox* selector, const QString& name, int layer);
+// The entry of `index`; none outside the entries.
+TARVISK_EXPORT std::optional<Entry> entryAt(const QComboBox* selector, int index);
+
+// The selector's entry texts, in order.
 TARVISK_EXPORT QStringList entries(const QComboBox* selector);
 
 // `names` (the empty name first, sorted as the preset folder lists them)
@@ -17,10 +61,8 @@ TARVISK_EXPORT QStringList entries(const QComboBox* selector);
 // stays listed after someone else removed its file.
 TARVISK_EXPORT QStringList withName(QStringList names, const QString& keep);
 
-// Refills the selector with `names` when they differ from its entries,
-// keeping the current entry current (the empty one when its name went). No
-// change signal is sent, so nothing is opened or closed. True when the
-// entries changed.
+// The same refill for a selector of personal presets only: `names` are the
+// empty name and preset names.
 TARVISK_EXPORT bool refill(QComboBox* selector, const QStringList& names);
 
 } // namespace tvk::presetselector

@@ -7,9 +7,11 @@
 #include "items/ItemFilterProxy.h"
 #include "items/ListPosition.h"
 #include "notices/NoticeBoard.h"
+#include "presets/PersonalCopies.h"
 #include "presets/PresetCommands.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolder.h"
+#include "presets/PresetLibrary.h"
 #include "presets/PresetSelector.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@ namespace {
 
 // One notice at a time about the open preset's file: a later one replaces it.
 const QString noticeKey = QStringLiteral("open preset on disk");
+// And one about the read-only preset that the open personal copy hides.
+const QString copyNoticeKey = QStringLiteral("personal copy source");
 
 } // namespace
 
@@ -29,14 +33,17 @@ SharedPresetFolder::SharedPresetFolder(PaletteContext& context, PresetCommands& 
     : m_context(context)
     , m_commands(commands)
 {
-    connect(&m_watcher, &PresetFolderWatcher::looked, this, [this](const QStringList& presetNames) {
-        runReported("following the preset folder", [&] { looked(presetNames); });
-    });
+    connect(&m_watcher, &PresetFolderWatcher::looked, this,
+            [this] { runReported("following the preset folder", [&] { looked(); }); });
 }
 
 void SharedPresetFolder::start()
 {
-    m_watcher.watchFolder(m_context.getPresetPath());
+    QStringList folders;
+    for (const PresetLayer& layer : m_commands.library().layers())
+        folders.append(layer.folder);
+    folders.first() = m_context.getPresetPath();
+    m_watcher.watchFolders(folders);
     m_watcher.lookOnActivation(m_context.dialogParent());
     m_watcher.lookBeforeOpening(m_context.widgets().presets);
     m_watcher.watchFile(m_context.openPresetFile());
@@ -48,6 +55,8 @@ void SharedPresetFolder::opened(const QString& path, const PresetVersion& versio
     m_handled.reset();
     m_watcher.watchFile(path);
     m_context.notices().dismissKey(noticeKey);
+    m_copyHandled.reset();
+    followCopySource();
 }
 
 void SharedPresetFolder::closed()
@@ -56,6 +65,8 @@ void SharedPresetFolder::closed()
     m_handled.reset();
     m_watcher.watchFile(std::nullopt);
     m_context.notices().dismissKey(noticeKey);
+    m_copyHandled.reset();
+    m_context.notices().dismissKey(copyNoticeKey);
 }
 
 void SharedPresetFolder::removedOpenPreset()
@@ -69,20 +80,74 @@ QString SharedPresetFolder::openPresetName() const
     return m_context.openPresetFile() ? presetfolder::presetNameOfPath(*m_context.openPresetFile()) : QString();
 }
 
-void SharedPresetFolder::looked(const QStringList& presetNames)
+bool SharedPresetFolder::openPresetIsReadOnly() const
+{
+    return m_commands.readOnlyLayerOf(m_context.openPresetFile()).has_value();
+}
+
+void SharedPresetFolder::looked()
 {
     // The window may have gone with its host's main window.
     if (!m_context.dialogParent())
         return;
-    refreshSelector(presetNames);
+    refreshSelector();
     followOpenPreset();
+    followCopySource();
 }
 
-void SharedPresetFolder::refreshSelector(const QStringList& presetNames)
+void SharedPresetFolder::refreshSelector()
 {
-    // The open preset keeps its entry while its file is away: the entry
-    // says what the list shows, and a save brings the file back.
-    presetselector::refill(m_context.widgets().presets, presetselector::withName(presetNames, openPresetName()));
+    // The open preset keeps its entry while its file is away, or while a
+    // higher layer hides it: the entry says what the list shows, and a save
+    // brings the file back.
+    presetselector::refillEntries(m_context.widgets().presets,
+                                  presetselector::listing(m_commands.library(), m_commands.openPresetEntry()));
+}
+
+void SharedPresetFolder::followCopySource()
+{
+    const std::optional<PresetEntry> open = m_commands.openPresetEntry();
+    const PresetLibrary& library = m_commands.library();
+    if (!open || open->layer != 0 || !library.hasReadOnlyLayers() || !m_context.dialogParent()) {
+        m_context.notices().dismissKey(copyNoticeKey);
+        return;
+    }
+    const std::optional<PersonalCopies::Source> source = m_commands.personalCopies().sourceOf(open->name);
+    // Still hidden by this copy: the source lies in a lower layer's folder.
+    std::optional<PresetEntry> hidden;
+    if (source) {
+        for (const PresetEntry& lower : library.hiddenBy(*open)) {
+            if (library.layerOfFile(source->file) == lower.layer)
+                hidden = lower;
+        }
+    }
+    if (!hidden) {
+        m_copyHandled.reset();
+        m_context.notices().dismissKey(copyNoticeKey);
+        return;
+    }
+    const std::pair<QString, FileStamp> onDisk{open->name, FileStamp::of(hidden->file)};
+    if (m_copyHandled == onDisk)
+        return;
+    m_copyHandled = onDisk;
+    if (PersonalCopies::lookAt(*source) != PersonalCopies::Change::Changed) {
+        m_context.notices().dismissKey(copyNoticeKey);
+        return;
+    }
+    const QString layer = library.layers()[hidden->layer].name;
+    Notice notice;
+    notice.text =
+        QStringLiteral("Preset \"%1\" of %2 has changed since your personal copy was made.").arg(open->name, layer);
+    notice.details = QStringLiteral("Your personal copy hides it and stays as it is. Open %1's version to see what "
+                                    "changed: it opens read-only, under %1 in the preset list.")
+                         .arg(layer);
+    notice.key = copyNoticeKey;
+    notice.kind = NoticeKind::Info;
+    const PresetEntry entry = *hidden;
+    notice.actions.append({QStringLiteral("Open %1's Version").arg(layer), [this, entry] {
+                               runReported("opening the preset", [&] { m_commands.openEntry(entry); });
+                           }});
+    m_context.notices().post(notice);
 }
 
 void SharedPresetFolder::followOpenPreset()
@@ -105,8 +170,11 @@ void SharedPresetFolder::followOpenPreset()
     case PresetVersion::Change::Removed:
         m_handled = onDisk;
         tell(QStringLiteral("Preset \"%1\" was removed on disk.").arg(openPresetName()),
-             QStringLiteral("Someone else removed its file. Its items stay in this window; Save Preset asks "
-                            "before it creates the file again."),
+             openPresetIsReadOnly()
+                 ? QStringLiteral("Someone removed it from its read-only layer. Its items stay in this window; "
+                                  "Save Preset saves them as a personal copy.")
+                 : QStringLiteral("Someone else removed its file. Its items stay in this window; Save Preset asks "
+                                  "before it creates the file again."),
              false);
         return;
     }
@@ -132,9 +200,13 @@ void SharedPresetFolder::changedOnDisk(const QString& path, const FileStamp& onD
     if (m_context.isModified()) {
         m_handled = onDisk;
         tell(QStringLiteral("Preset \"%1\" changed on disk.").arg(openPresetName()),
-             QStringLiteral("Someone else saved it while this window has unsaved changes. Save Preset asks "
-                            "before it overwrites their version; Reload Preset reads their version and drops "
-                            "your changes."),
+             openPresetIsReadOnly()
+                 ? QStringLiteral("Someone changed it in its read-only layer while this window has unsaved "
+                                  "changes. Save Preset saves your changes as a personal copy; Reload Preset reads "
+                                  "the new version and drops your changes.")
+                 : QStringLiteral("Someone else saved it while this window has unsaved changes. Save Preset asks "
+                                  "before it overwrites their version; Reload Preset reads their version and drops "
+                                  "your changes."),
              true);
         return;
     }

@@ -9,18 +9,22 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace tvk {
 
 class PaletteContext;
 class PresetCommands;
 
-// The preset folder as others share it (a studio share, several windows):
-// keeps the selector's list in step with the folder without opening or
-// closing anything, and follows the open preset's file: a change made
-// elsewhere is read at once when this window has nothing unsaved, and
-// otherwise left for the user to act on. It remembers the version of the
-// open preset that this window read or wrote, which saves check against.
+// The preset folders as others share them (a studio share, several
+// windows, every layer of the search path): keeps the selector's list in
+// step with the folders without opening or closing anything, and follows
+// the open preset's file: a change made elsewhere is read at once when this
+// window has nothing unsaved, and otherwise left for the user to act on. It
+// remembers the version of the open preset that this window read or wrote,
+// which saves check against. An open personal copy of a read-only layer's
+// preset is checked against the version it was copied from: a notice says
+// when that layer's preset has changed since.
 class TARVISK_EXPORT SharedPresetFolder : public QObject {
     Q_OBJECT
 public:
@@ -48,14 +52,19 @@ public:
 
     PresetFolderWatcher& watcher() { return m_watcher; }
 
+    // Brings the selector's list up to date without opening or closing
+    // anything; the open preset keeps its entry.
+    void refreshSelector();
+
 private:
-    void looked(const QStringList& presetNames);
-    void refreshSelector(const QStringList& presetNames);
+    void looked();
     void followOpenPreset();
+    void followCopySource();
     void changedOnDisk(const QString& path, const FileStamp& onDisk);
     // A notice about the open preset's file, in place of any earlier one.
     void tell(const QString& text, const QString& details, bool offerReload);
     QString openPresetName() const;
+    bool openPresetIsReadOnly() const;
 
     PaletteContext& m_context;
     PresetCommands& m_commands;
@@ -64,6 +73,9 @@ private:
     // The file as it was when this window last acted on a change to it:
     // the same change is not acted on again at every look.
     std::optional<FileStamp> m_handled;
+    // The same for the source of the open personal copy: its file as it
+    // was when last compared with the copy's record.
+    std::optional<std::pair<QString, FileStamp>> m_copyHandled;
 };
 
 } // namespace tvk

@@ -3,9 +3,13 @@
 #include "python/PythonEntry.h"
 
 #include "app/EntryFunction.h"
+#include "app/ItemsByName.h"
+#include "common/FailureReport.h"
 #include "host/HostKeyGuard.h"
 #include "mainwindow/tarvisk.h"
+#include "presets/PresetItems.h"
 #include "python/HostMainWindow.h"
+#include "python/HostSide.h"
 #include "python/MaxDock.h"
 #include "python/MayaDock.h"
 
@@ -77,7 +81,7 @@ void PythonEntry::requireWidgets()
     QCoreApplication* existing = QCoreApplication::instance();
     if (existing && !qobject_cast<QApplication*>(existing))
         throw std::runtime_error("this process runs a Qt application object without widgets (a host without its "
-                                 "user interface); the tarvisk window cannot be shown here");
+                                 "user interface); tarvisk's windows and boxes cannot be shown here");
 }
 
 bool PythonEntry::main(const std::optional<QString>& tarvisk_preset)
@@ -96,6 +100,7 @@ bool PythonEntry::main(const std::optional<QString>& tarvisk_preset)
         HostKeyGuard::install(*window.ui);
     if (parent && _mode == QLatin1String("3dsmax"))
         HostMainWindow::disableMaxAccelerators(window.ui);
+    HostSide::paletteOpened();
 
     if (_mode == QLatin1String("Standalone") && ownApplication)
         endProcess(runEventLoop());
@@ -111,7 +116,35 @@ bool PythonEntry::dock(const std::optional<QString>& tarvisk_preset)
         MayaDock::dock(tarvisk_preset);
     else
         MaxDock::dock(tarvisk_preset);
+    HostSide::paletteOpened();
     return true;
+}
+
+bool PythonEntry::run(const QString& preset, const QString& item, const std::optional<QString>& tarvisk_preset)
+{
+    requireWidgets();
+    if (!QApplication::instance())
+        createApplication();
+    std::optional<QString> unknown;
+    bool ran = false;
+    {
+        // As a click from the event loop: whatever runs takes the lock for
+        // itself, and a box that waits for the user keeps no other thread.
+        const py::gil_scoped_release unlocked;
+        try {
+            ran = runItemByName(tarvisk_preset, preset, item);
+        } catch (const UnknownItem& error) {
+            unknown = QString::fromUtf8(error.what());
+        } catch (const std::exception& error) {
+            reportFailure("running the item", error);
+        }
+    }
+    if (unknown) {
+        writeErrorOutput(QStringLiteral("tarvisk: %1\n").arg(*unknown));
+        PyErr_SetString(PyExc_LookupError, unknown->toUtf8().constData());
+        throw py::error_already_set();
+    }
+    return ran;
 }
 
 } // namespace tvk

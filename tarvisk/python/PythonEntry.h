@@ -24,6 +24,13 @@ public:
     // interface) it is main().
     static bool dock(const std::optional<QString>& tarvisk_preset);
 
+    // run(preset, item, tarvisk_preset=None): runs an item by name as a click
+    // would (runItemByName), with the application object that main() would
+    // use. An unknown preset or item is written to the error output and
+    // raised as LookupError; any other failure is reported as a click's is
+    // and gives False. True when the item ran or started.
+    static bool run(const QString& preset, const QString& item, const std::optional<QString>& tarvisk_preset);
+
 private:
     static void requireWidgets();
     // From the process command line (sys.argv); it lives to the end of the

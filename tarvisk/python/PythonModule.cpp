@@ -10,6 +10,7 @@
 #include "common/PackageFolder.h"
 #include "host/HostDetection.h"
 #include "python/HostModules.h"
+#include "python/HostSide.h"
 #include "python/MayaDock.h"
 #include "python/PythonEntry.h"
 #include "python/PythonErrorOutput.h"
@@ -58,6 +59,7 @@ PYBIND11_MODULE(_tarvisk, module)
     // stay on the process's stderr.
     if (tvk::_mode != QLatin1String("Standalone"))
         tvk::PythonErrorOutput::install();
+    tvk::HostSide::settle(tvk::_mode);
 
     tvk::PythonWindowObject::bind(module);
     module.def(
@@ -71,6 +73,15 @@ PYBIND11_MODULE(_tarvisk, module)
         py::arg("tarvisk_preset") = py::none(),
         "Opens the tarvisk palette docked in Maya or 3ds Max, or shows and raises it when it is open; where the "
         "host remembers its place. Without a host window it is main().");
+    module.def(
+        "run",
+        [](const QString& preset, const QString& item, const py::object& tarvisk_preset) {
+            return tvk::PythonEntry::run(preset, item, presetRoot(tarvisk_preset));
+        },
+        py::arg("preset"), py::arg("item"), py::arg("tarvisk_preset") = py::none(),
+        "Runs the item named item of the preset named preset as a click on it would, whether or not a palette is "
+        "open. Returns True when it ran (or started), False when it failed (reported as a click's failure is). "
+        "Raises LookupError, and writes why to the error output, when there is no such preset or item.");
     // Maya's callbacks of the workspace control (its uiScript and closeCommand).
     module.def(
         "_restore_dock",

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include <exception>
@@ -130,8 +131,10 @@ PaletteSearch::PaletteSearch(PaletteContext& context, Dispatcher& dispatcher, Us
     proxy.setSecondaryRole(roles::description_role);
     proxy.setStanding(m_standing.get());
 
-    // Every run counts, however it was started.
-    dispatcher.addRunListener([this](const QString& preset, const ItemRecord& item) {
+    // Every run counts, however it was started: a found item's under its own
+    // preset, anything else under the open one.
+    dispatcher.addRunListener([this](const ItemRecord& item) {
+        const QString preset = m_runningFrom ? *m_runningFrom : openPresetName();
         if (!preset.isEmpty())
             m_usage.recordRun(usageKey({preset, item.name, 0}));
     });
@@ -587,7 +590,10 @@ void PaletteSearch::runShown(const QModelIndex& index)
         tellMissing(shown.ref, QStringLiteral("The preset no longer holds it."));
         return;
     }
-    m_dispatcher.run(*record, shown.ref.preset);
+    // Run exactly as a click in its own preset would run it.
+    m_runningFrom = shown.ref.preset;
+    const auto done = qScopeGuard([this] { m_runningFrom.reset(); });
+    m_dispatcher.run(*record);
 }
 
 void PaletteSearch::openInPreset(const QModelIndex& index)

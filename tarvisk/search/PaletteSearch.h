@@ -137,6 +137,8 @@ private:
     QPointer<QLineEdit> m_filter;
     QPointer<DroppableListView> m_list;
     bool m_attached = false;
+    // The preset of the found item being run, while it runs.
+    std::optional<QString> m_runningFrom;
 
     // The search over every preset: answers kept while the index and the
     // typed letters allow, and each index item's standing.

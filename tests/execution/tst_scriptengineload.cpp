@@ -9,16 +9,42 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <tlhelp32.h>
+#else
 #include <link.h>
+#endif
 
 #include <cstring>
 #include <memory>
 
 namespace {
 
+// How Python's library and the main module are named once loaded.
+#ifdef Q_OS_WIN
+const char* const pythonLibrary = "\\python3"; // python311.dll
+const char* const mainModule = "\\_tarvisk."; // _tarvisk.pyd
+#else
+const char* const pythonLibrary = "libpython";
+const char* const mainModule = "/_tarvisk.";
+#endif
+
 // Whether a loaded library's file name contains `part`.
 bool loaded(const char* part)
 {
+#ifdef Q_OS_WIN
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof(module);
+    for (BOOL more = Module32FirstW(snapshot, &module); more && !found; more = Module32NextW(snapshot, &module))
+        found = QString::fromWCharArray(module.szExePath).contains(QLatin1String(part), Qt::CaseInsensitive);
+    CloseHandle(snapshot);
+    return found;
+#else
     struct Search {
         const char* part;
         bool found;
@@ -32,6 +58,7 @@ bool loaded(const char* part)
         },
         &search);
     return search.found;
+#endif
 }
 
 } // namespace
@@ -62,16 +89,16 @@ void TestScriptEngineLoad::initTestCase()
 {
     QVERIFY(m_scratch.isValid());
     m_shown = testenv::showWindow();
-    QVERIFY2(!loaded("libpython"), "Python's library must not load with the window");
-    QVERIFY2(!loaded("/_tarvisk."), "the main module must not load with the window");
+    QVERIFY2(!loaded(pythonLibrary), "Python's library must not load with the window");
+    QVERIFY2(!loaded(mainModule), "the main module must not load with the window");
 }
 
 void TestScriptEngineLoad::firstItemLoadsPythonAndRunsIt()
 {
     QVERIFY(m_shown->window->_call_PythonCode(writing(QStringLiteral("first"), QStringLiteral("6 * 7"))));
     QCOMPARE(testenv::readFile(marker(QStringLiteral("first"))), QByteArray("42"));
-    QVERIFY(loaded("libpython"));
-    QVERIFY(loaded("/_tarvisk."));
+    QVERIFY(loaded(pythonLibrary));
+    QVERIFY(loaded(mainModule));
     QVERIFY(m_dialogs.ofKind(QStringLiteral("critical")).isEmpty());
 }
 

@@ -55,6 +55,7 @@ MAYA = {
     # panel of the host main window, found through MQtUtil.findControl.
     "maya/cmds.py": """
         import json
+        import re
         import tarvisk_testqt
         from maya import OpenMayaUI
         calls = []
@@ -117,17 +118,135 @@ MAYA = {
             with open(path) as stream:
                 for name, flags in json.load(stream).items():
                     workspaceControl(name, **flags)
+
+        # Runtime commands as the runTimeCommand command describes them: made
+        # with create flags under a unique name (a letter or an underscore,
+        # then letters, digits and underscores), found by `exists`, read with
+        # `query` (one flag at a time), changed with `edit`, deleted with
+        # `edit` and `delete` (Maya's own default commands cannot be);
+        # `userCommandArray` lists the names of the user commands. A command
+        # runs its text in its commandLanguage ("mel" unless set). Every call
+        # is noted in runtime_calls.
+        runtime_commands = {}
+        runtime_calls = []
+        _RUNTIME_FLAGS = {
+            "ann": "annotation", "cat": "category", "c": "command", "cl": "commandLanguage", "k": "keywords",
+            "l": "label", "d": "default", "ex": "exists", "q": "query", "e": "edit", "uca": "userCommandArray",
+            "delete": "delete", "she": "showInHotkeyEditor", "hc": "hotkeyCtx", "i": "image",
+        }
+
+        def runTimeCommand(*names, **flags):
+            flags = {_RUNTIME_FLAGS.get(key, key): value for key, value in flags.items()}
+            unknown = set(flags) - set(_RUNTIME_FLAGS.values())
+            if unknown:
+                raise TypeError(f"Invalid flag '{sorted(unknown)[0]}'")
+            name = names[0] if names else None
+            runtime_calls.append([name, dict(flags)])
+            if flags.pop("exists", False):
+                return name in runtime_commands
+            if flags.pop("query", False):
+                if flags.get("userCommandArray"):
+                    return sorted(n for n, c in runtime_commands.items() if not c.get("default"))
+                if name not in runtime_commands:
+                    raise RuntimeError(f"runTimeCommand: Object '{name}' not found.")
+                [asked] = [key for key, value in flags.items() if value]
+                return runtime_commands[name].get(asked, "")
+            if flags.pop("edit", False):
+                if name not in runtime_commands:
+                    raise RuntimeError(f"runTimeCommand: Object '{name}' not found.")
+                if flags.pop("delete", False):
+                    if runtime_commands[name].get("default"):
+                        raise RuntimeError(f"runTimeCommand: '{name}' is a default command and cannot be deleted.")
+                    del runtime_commands[name]
+                    return None
+                runtime_commands[name].update(flags)
+                return name
+            if name in runtime_commands:
+                raise RuntimeError(f"runTimeCommand: Object's name '{name}' is not unique.")
+            if not name or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name):
+                raise RuntimeError(f"runTimeCommand: '{name}' is not a valid name.")
+            if "command" not in flags:
+                raise RuntimeError("runTimeCommand: the command flag is required.")
+            runtime_commands[name] = {"commandLanguage": "mel", **flags}
+            return name
+
+        # Test helpers, no Maya commands: a hotkey (or the command search)
+        # invoking a runtime command; Maya saving its user runtime commands
+        # with its preferences as it ends, and making them again as it starts.
+        def _invoke(name):
+            command = runtime_commands[name]
+            if command["commandLanguage"] == "python":
+                exec(command["command"], {"__name__": "__main__"})
+            else:
+                import maya.mel
+                maya.mel.eval(command["command"])
+
+        def _save_preferences(path):
+            with open(path, "w") as stream:
+                json.dump({n: c for n, c in runtime_commands.items() if not c.get("default")}, stream)
+
+        def _load_preferences(path):
+            with open(path) as stream:
+                runtime_commands.update(json.load(stream))
+
+        # Undo chunks as undoInfo describes them: openChunk (with an optional
+        # chunkName) starts one, closeChunk ends the last one opened; chunks
+        # holds what happened, open_chunks what is still open.
+        chunks = []
+        open_chunks = []
+        _UNDO_FLAGS = {"ock": "openChunk", "cck": "closeChunk", "cn": "chunkName", "q": "query", "st": "state"}
+
+        def undoInfo(**flags):
+            flags = {_UNDO_FLAGS.get(key, key): value for key, value in flags.items()}
+            unknown = set(flags) - set(_UNDO_FLAGS.values())
+            if unknown:
+                raise TypeError(f"Invalid flag '{sorted(unknown)[0]}'")
+            if flags.get("openChunk"):
+                open_chunks.append(flags.get("chunkName", ""))
+                chunks.append(["open", open_chunks[-1]])
+            elif flags.get("closeChunk"):
+                if not open_chunks:
+                    raise RuntimeError("undoInfo: there is no open chunk to close.")
+                chunks.append(["close", open_chunks.pop()])
+            elif flags.get("query"):
+                return True
     """,
 }
 
 MAYA_BROKEN = {"maya/__init__.py": "raise RuntimeError('maya cannot start here')"}
 
+# pymxs: the runtime records what it is asked to run (and raises, as 3ds Max
+# does for a MAXScript error, when the test sets `fail`). A macroScript
+# definition given to execute is defined as MAXScript's macroScript construct
+# describes it (macroScript <name> category:"..." buttonText:"..."
+# toolTip:"..." (<body>), keywords in any letter case) and copied, as 3ds Max
+# does, into the user macros folder (getDir #userMacros) as
+# "<category>-<name>.mcr", which 3ds Max loads at every start. undo(on, label)
+# is the context of one undo record.
 PYMXS = {
     "pymxs.py": """
+        import os
+        import re
+
+        _STRING = r'"((?:[^"\\\\]|\\\\.)*)"'
+
+        def _unescape(text):
+            escapes = {"n": "\\n", "r": "\\r", "t": "\\t"}
+            return re.sub(r"\\\\(.)", lambda m: escapes.get(m.group(1), m.group(1)), text)
+
+        class Name:
+            def __init__(self, name):
+                self.name = name
+
         class _Runtime:
+            Name = Name
+
             def __init__(self):
                 self.calls = []
                 self.fail = None
+                self.user_macros = None
+                self.macros = {}
+                self.defined = []
             def _run(self, call):
                 self.calls.append(call)
                 if self.fail:
@@ -136,9 +255,74 @@ PYMXS = {
                 self._run(["executeScriptFile", path])
                 return True
             def execute(self, text):
+                if re.match(r"\\s*macroScript\\b", text, re.IGNORECASE):
+                    return self._define(text, write=True)
                 self._run(["execute", text])
                 return 7
+            def getDir(self, which):
+                if which.name.lower() != "usermacros" or not self.user_macros:
+                    raise RuntimeError("getDir: no such folder")
+                return self.user_macros
+
+            def _define(self, text, write):
+                match = re.match(r"\\s*macroScript\\s+(\\w+)", text, re.IGNORECASE)
+                if not match:
+                    raise RuntimeError("-- Syntax error: macroScript definition")
+                name = match.group(1)
+                position = match.end()
+                values = {}
+                parameter = re.compile(r"\\s*(\\w+)\\s*:\\s*(?:" + _STRING + r"|([^\\s(]+))")
+                while parameter.match(text, position):
+                    found = parameter.match(text, position)
+                    key, string, other = found.groups()
+                    values[key.lower()] = _unescape(string) if string is not None else other
+                    position = found.end()
+                body = re.compile(r"\\s*\\((.*)\\)\\s*$", re.DOTALL).match(text, position)
+                if not body:
+                    raise RuntimeError("-- Syntax error: macroScript body")
+                body = body.group(1)
+                category = values.get("category", "")
+                self.macros[(category, name)] = {"buttonText": values.get("buttontext", name),
+                                                 "toolTip": values.get("tooltip", ""), "body": body}
+                if write:
+                    self.defined.append(name)
+                    path = os.path.join(self.user_macros, f"{category}-{name}.mcr")
+                    with open(path, "w", encoding="utf-8") as stream:
+                        stream.write(text)
+                return len(self.macros)
+
+            # Test helpers, no pymxs: an action of Customize User Interface
+            # run (its body may only call python.Execute), and 3ds Max
+            # starting, which loads the macroScripts of the user macros folder.
+            def _run_macro(self, category, name):
+                for statement in re.findall(r"python\\.execute\\s+" + _STRING, self.macros[(category, name)]["body"],
+                                            re.IGNORECASE):
+                    exec(_unescape(statement), {"__name__": "__main__"})
+            def _start_session(self):
+                self.macros.clear()
+                for file in sorted(os.listdir(self.user_macros)):
+                    if file.endswith(".mcr"):
+                        with open(os.path.join(self.user_macros, file), encoding="utf-8") as stream:
+                            self._define(stream.read(), write=False)
         runtime = _Runtime()
+
+        undo_records = []
+        open_records = []
+
+        class _Undo:
+            def __init__(self, on, label):
+                self.on = on
+                self.label = label
+            def __enter__(self):
+                open_records.append(self.label)
+                undo_records.append(["open", self.label, self.on])
+                return self
+            def __exit__(self, *failure):
+                undo_records.append(["close", open_records.pop()])
+                return False
+
+        def undo(on, label=None):
+            return _Undo(on, label)
     """,
 }
 

@@ -9,15 +9,19 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QSettings>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,6 +128,55 @@ void clickItem(std::uintptr_t window, int row, bool unlocked)
     Q_EMIT list->clicked(index);
 }
 
+QComboBox* presetSelector(std::uintptr_t window)
+{
+    auto* selector = widgetAt(window)->findChild<QComboBox*>(QStringLiteral("presets"));
+    if (!selector)
+        throw std::runtime_error("the window has no presets selector");
+    return selector;
+}
+
+// The preset selector's entries: text, whether it can be chosen, tooltip.
+py::list selectorEntries(std::uintptr_t window)
+{
+    QComboBox* selector = presetSelector(window);
+    const QAbstractItemModel* model = selector->model();
+    py::list entries;
+    for (int row = 0; row < selector->count(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        py::dict entry;
+        entry["text"] = selector->itemText(row).toStdString();
+        entry["enabled"] = bool(model->flags(index) & Qt::ItemIsEnabled);
+        entry["tooltip"] = index.data(Qt::ToolTipRole).toString().toStdString();
+        entries.append(entry);
+    }
+    return entries;
+}
+
+int currentPreset(std::uintptr_t window)
+{
+    return presetSelector(window)->currentIndex();
+}
+
+// As the user picks an entry of the selector.
+void choosePreset(std::uintptr_t window, int index)
+{
+    presetSelector(window)->setCurrentIndex(index);
+}
+
+// Runs the window's shortcut of a key sequence ("Ctrl+S") as the key would.
+void triggerShortcut(std::uintptr_t window, const std::string& keys)
+{
+    const QKeySequence sequence(QString::fromStdString(keys));
+    for (QShortcut* shortcut : widgetAt(window)->findChildren<QShortcut*>()) {
+        if (shortcut->key() == sequence && shortcut->isEnabled()) {
+            Q_EMIT shortcut->activated();
+            return;
+        }
+    }
+    throw std::runtime_error("the window has no shortcut " + keys);
+}
+
 bool closeWidget(std::uintptr_t address)
 {
     return widgetAt(address)->close();
@@ -140,6 +193,16 @@ bool widgetExists(std::uintptr_t address)
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The host's event loop for a while, between its scripts (without the
+// interpreter lock): timers fire, file change notices arrive.
+void processEvents(int milliseconds)
+{
+    py::gil_scoped_release released;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // For a main() that will create the application object and run its loop:
@@ -260,21 +323,29 @@ py::dict readSettings(const std::string& path)
     return values;
 }
 
-// Answers the product's modal questions (No) and records them, so that a
-// scenario never waits for a click.
+// Answers the product's modal questions (No, unless a Yes is queued) and
+// records them, so that a scenario never waits for a click.
 class AnsweringDialogs : public tvk::ModalDialogs {
 public:
     QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons) override
     {
         shown.push_back({"question", title.toStdString(), text.toStdString()});
+        if (yesQueued > 0) {
+            --yesQueued;
+            return QMessageBox::Yes;
+        }
         return QMessageBox::No;
     }
-    void critical(QWidget*, const QString& title, const QString& text) override
+    void critical(QWidget* parent, const QString& title, const QString& text) override
     {
         shown.push_back({"critical", title.toStdString(), text.toStdString()});
+        criticalParents.push_back(addressOf(parent));
     }
     std::vector<std::vector<std::string>> shown;
+    int yesQueued = 0;
+    // The window each critical box was shown over (0: none), in order.
+    std::vector<std::uintptr_t> criticalParents;
 };
 
 AnsweringDialogs& answeringDialogs()
@@ -309,4 +380,11 @@ PYBIND11_MODULE(tarvisk_testqt, module)
     module.def("read_settings", &readSettings);
     module.def("answer_dialogs", [] { answeringDialogs(); });
     module.def("dialogs_shown", [] { return answeringDialogs().shown; });
+    module.def("answer_yes", [](int times) { answeringDialogs().yesQueued += times; }, py::arg("times") = 1);
+    module.def("selector_entries", &selectorEntries);
+    module.def("current_preset", &currentPreset);
+    module.def("choose_preset", &choosePreset);
+    module.def("trigger_shortcut", &triggerShortcut);
+    module.def("critical_parents", [] { return answeringDialogs().criticalParents; });
+    module.def("process_events", &processEvents, py::arg("milliseconds"));
 }

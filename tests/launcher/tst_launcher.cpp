@@ -1,3 +1,4 @@
+#include "ItemRecord.h"
 #include "TestEnvironment.h"
 #include "app/StartupFailure.h"
 
@@ -20,6 +21,13 @@ private Q_SLOTS:
     void startupFailureEndsWithOneClearLine();
     void startupFailureBox_data();
     void startupFailureBox();
+    void runStartsTheItemAndEnds_data();
+    void runStartsTheItemAndEnds();
+    void runThatCannotRunEndsWithAMessage_data();
+    void runThatCannotRunEndsWithAMessage();
+    void runOfAnotherShapeIsRefused_data();
+    void runOfAnotherShapeIsRefused();
+    void helpShowsTheRunForm();
 
 private:
     static QString program(const QString& packageDir);
@@ -191,6 +199,167 @@ void TestLauncher::startupFailureBox()
     QFETCH(bool, screen);
     QFETCH(bool, box);
     QCOMPARE(tvk::startupfailure::wantsBox(terminal, platform, screen), box);
+}
+
+namespace {
+
+// A preset "tools" in <root>/Standalone whose items write marker files in
+// `markers`, one that fails, and kinds that cannot start.
+void writeTools(const QString& root, const QString& markers)
+{
+    QList<tvk::ItemRecord> items;
+    tvk::ItemRecord batch = testenv::record(QStringLiteral("Write marker"), QStringLiteral("bat"));
+    batch.program_code = QStringLiteral("printf ran > '%1/batch'").arg(markers);
+    items.append(batch);
+    tvk::ItemRecord python = testenv::record(QStringLiteral("Python marker"));
+    python.program_code = QStringLiteral("open(r'%1/python', 'w').write(__name__)").arg(markers);
+    items.append(python);
+    tvk::ItemRecord failing = testenv::record(QStringLiteral("Failing"));
+    failing.program_code = QStringLiteral("raise RuntimeError('it broke')");
+    items.append(failing);
+    tvk::ItemRecord nowhere = testenv::record(QStringLiteral("Nowhere"), QStringLiteral("bat"), QStringLiteral("file"));
+    nowhere.program_path = QStringLiteral("no-folder.sh");
+    items.append(nowhere);
+    items.append(testenv::record(QStringLiteral("Odd kind"), QStringLiteral("exe"), QStringLiteral("code")));
+    testenv::writePreset(root + QStringLiteral("/Standalone/tools.tvk"), items);
+}
+
+} // namespace
+
+void TestLauncher::runStartsTheItemAndEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("rootFromEnvironment");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("batch item, root given") << QStringList{"--run", "tools", "Write marker", "<root>"} << false
+                                            << "batch" << true;
+    QTest::newRow("batch item, root from TARVISK_PRESET") << QStringList{"--run", "tools", "Write marker"} << true
+                                                          << "batch" << true;
+    QTest::newRow("python item") << QStringList{"--run", "tools", "Python marker", "<root>"} << false << "python"
+                                 << false;
+    QTest::newRow("from a shell without a desktop") << QStringList{"--run", "tools", "Write marker", "<root>"}
+                                                    << false << "batch" << true;
+}
+
+void TestLauncher::runStartsTheItemAndEnds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, rootFromEnvironment);
+    QFETCH(QString, marker);
+    QFETCH(bool, recorded);
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("root"));
+    writeTools(root, tmp.path());
+    arguments.replaceInStrings(QStringLiteral("<root>"), root);
+    QProcess process;
+    QProcessEnvironment env = environment(rootFromEnvironment ? root : tmp.filePath(QStringLiteral("elsewhere")),
+                                          tmp.path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
+    if (QByteArray(QTest::currentDataTag()).contains("without a desktop")) {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+    }
+    process.setProcessEnvironment(env);
+    process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QByteArray error = process.readAllStandardError();
+    QVERIFY2(!error.contains("tarvisk:"), error.constData());
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(tmp.filePath(marker)), 20000);
+    // The run record, as a click makes it, names the item.
+    const QStringList records = QDir(tmp.filePath(QStringLiteral("cache/tarvisk/runs")))
+                                    .entryList({QStringLiteral("*.run")}, QDir::Files);
+    QCOMPARE(records.size(), recorded ? 1 : 0);
+    if (recorded) {
+        const QByteArray record = testenv::readFile(tmp.filePath(QStringLiteral("cache/tarvisk/runs/") + records[0]));
+        QVERIFY2(record.contains("Write marker"), record.constData());
+    }
+    // No preset folder or settings appear where none were asked for.
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/Standalone/tarvisk.ini")));
+}
+
+void TestLauncher::runThatCannotRunEndsWithAMessage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown item") << QStringList{"--run", "tools", "Nope", "<root>"}
+                                  << "tarvisk: the preset \"tools\" has no item \"Nope\"\n";
+    QTest::newRow("unknown preset") << QStringList{"--run", "nope", "Write marker", "<root>"}
+                                    << "tarvisk: there is no preset \"nope\" in \"<root>/Standalone\"\n";
+    QTest::newRow("preset root that is not there")
+        << QStringList{"--run", "tools", "Write marker", "<tmp>/none"}
+        << "tarvisk: there is no preset \"tools\" in \"<tmp>/none/Standalone\"\n";
+    QTest::newRow("could not start") << QStringList{"--run", "tools", "Nowhere", "<root>"}
+                                     << "tarvisk: running the item failed: ";
+    // Nobody sees a box on a headless platform: its text is written instead.
+    QTest::newRow("kind without runner") << QStringList{"--run", "tools", "Odd kind", "<root>"}
+                                         << "tarvisk: Error: unknown program type: exe_code\n";
+    QTest::newRow("python item that fails") << QStringList{"--run", "tools", "Failing", "<root>"}
+                                            << "tarvisk: Error: it broke\n";
+}
+
+void TestLauncher::runThatCannotRunEndsWithAMessage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("root"));
+    writeTools(root, tmp.path());
+    arguments.replaceInStrings(QStringLiteral("<root>"), root);
+    arguments.replaceInStrings(QStringLiteral("<tmp>"), tmp.path());
+    message.replace(QStringLiteral("<root>"), root).replace(QStringLiteral("<tmp>"), tmp.path());
+    QProcess process;
+    QProcessEnvironment env = environment(tmp.filePath(QStringLiteral("env")), tmp.path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
+    process.setProcessEnvironment(env);
+    process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("batch"))));
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("none"))));
+}
+
+void TestLauncher::runOfAnotherShapeIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no item") << QStringList{"--run", "tools"};
+    QTest::newRow("too many") << QStringList{"--run", "tools", "Write marker", "<root>", "more"};
+}
+
+void TestLauncher::runOfAnotherShapeIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("root"));
+    writeTools(root, tmp.path());
+    arguments.replaceInStrings(QStringLiteral("<root>"), root);
+    QProcess process;
+    process.setProcessEnvironment(environment(tmp.filePath(QStringLiteral("env")), tmp.path()));
+    process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             QStringLiteral("tarvisk: --run takes PRESET ITEM [PRESET_ROOT]; see tarvisk --help\n"));
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("batch"))));
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("env"))));
+}
+
+void TestLauncher::helpShowsTheRunForm()
+{
+    QProcess process;
+    process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(1), QStringLiteral("       tarvisk --run PRESET ITEM [PRESET_ROOT]"));
+    QVERIFY(lines.filter(QStringLiteral("  --run ")).size() == 1);
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

@@ -11,7 +11,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <QDir>
+
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -21,24 +26,38 @@ namespace {
 template <typename Block>
 QByteArray processStderrOf(Block&& block)
 {
-#ifdef Q_OS_UNIX
     QTemporaryFile capture;
     if (!capture.open())
         throw std::runtime_error("no temporary file");
     std::fflush(stderr);
+#ifdef Q_OS_WIN
+    const int target = _wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(capture.fileName()).utf16()),
+                              _O_WRONLY | _O_BINARY);
+    if (target < 0)
+        throw std::runtime_error("cannot write the temporary file");
+    const int saved = _dup(2);
+    _dup2(target, 2);
+    _close(target);
+    block();
+    std::fflush(stderr);
+    _dup2(saved, 2);
+    _close(saved);
+#else
     const int saved = dup(2);
     dup2(capture.handle(), 2);
     block();
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
+#endif
     QFile written(capture.fileName());
     written.open(QIODevice::ReadOnly);
-    return written.readAll();
-#else
-    block();
-    return QByteArray();
+    QByteArray bytes = written.readAll();
+#ifdef Q_OS_WIN
+    // The error output is a text stream there: its lines end in CR LF.
+    bytes.replace("\r\n", "\n");
 #endif
+    return bytes;
 }
 
 } // namespace
@@ -46,12 +65,6 @@ QByteArray processStderrOf(Block&& block)
 class TestFailureReport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-#ifndef Q_OS_UNIX
-        QSKIP("reads file descriptor 2 back through POSIX calls");
-#endif
-    }
     void cleanup() { tvk::setErrorOutput({}); }
 
     void standaloneGoesToProcessStderr_data()

@@ -107,7 +107,7 @@ private Q_SLOTS:
     void whereAPathLeads_data()
     {
         QTest::addColumn<QString>("iconPath"); // <tmp> is replaced
-        QTest::addColumn<QString>("expected"); // a colour name, or "null"
+        QTest::addColumn<QString>("expected"); // a colour name, "null", or "shell" (the system's icon)
         QTest::newRow("absolute") << "<tmp>/red.png" << "red";
         QTest::newRow("relative, Linux separators") << "./sub/red.png" << "red";
         QTest::newRow("relative, Windows separators") << ".\\sub\\red.png" << "red";
@@ -117,7 +117,11 @@ private Q_SLOTS:
         QTest::newRow("exists, no picture") << "<tmp>/notes.png" << "null";
         QTest::newRow("upper-case EXE is an image path") << "<tmp>/RUN.EXE" << "null";
         // Shell icons are Windows' own: elsewhere the stock image stands in.
+#ifdef Q_OS_WIN
+        QTest::newRow("program without its icon") << "<tmp>/run.exe" << "shell";
+#else
         QTest::newRow("program without its icon") << "<tmp>/run.exe" << "unknown";
+#endif
         QTest::newRow("shortcut stays unresolved") << "./app.lnk" << "unknown";
 #ifndef Q_OS_WIN
         QTest::newRow("launcher shows its own icon") << "<tmp>/tool.desktop" << "green";
@@ -138,6 +142,10 @@ private Q_SLOTS:
         if (expected == QLatin1String("null")) {
             QVERIFY(now.isNull());
             QVERIFY(later.isNull());
+        } else if (expected == QLatin1String("shell")) {
+            QVERIFY(!now.isNull());
+            QVERIFY(centre(now) != unknownBlue);
+            QCOMPARE(later.toImage(), now.toImage());
         } else {
             QCOMPARE(centre(now), colours.at(expected));
             QCOMPARE(later.toImage(), now.toImage());

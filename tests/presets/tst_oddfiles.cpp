@@ -26,7 +26,7 @@ using tvk::ItemRecord;
 
 namespace {
 
-QList<ItemRecord> version(const QString& prefix, int count, int padding)
+[[maybe_unused]] QList<ItemRecord> version(const QString& prefix, int count, int padding)
 {
     QList<ItemRecord> records;
     for (int i = 0; i < count; ++i) {
@@ -41,6 +41,11 @@ QList<ItemRecord> version(const QString& prefix, int count, int padding)
 // links to regular files of that kind.
 bool makeEntry(const QString& kind, const QString& path, const QString& scratch)
 {
+#ifdef Q_OS_WIN
+    // QFile::link writes a shell shortcut here: a regular file, not a link.
+    if (kind.contains(QLatin1String("link")))
+        return false;
+#endif
     if (kind == QLatin1String("FIFO"))
         return specialfiles::makeFifo(path);
     if (kind == QLatin1String("link to a device"))
@@ -82,6 +87,8 @@ private Q_SLOTS:
     void onlyRegularFilesAreReadAsPresets();
     void onlyRegularFilesAreReadAsPictures_data();
     void onlyRegularFilesAreReadAsPictures();
+    void foldersAndFilesArePresentAsPictures_data();
+    void foldersAndFilesArePresentAsPictures();
 };
 
 // Another program truncates the preset and writes it again, over and over.
@@ -210,6 +217,31 @@ void TestOddFiles::onlyRegularFilesAreReadAsPictures()
     });
     QVERIFY2(outcome.has_value(), "the read did not end");
     QCOMPARE(*outcome, regular ? 0 : 10);
+}
+
+void TestOddFiles::foldersAndFilesArePresentAsPictures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("FIFO") << "FIFO" << false;
+    QTest::newRow("link to a device") << "link to a device" << false;
+    QTest::newRow("broken link") << "broken link" << false;
+    // A folder is there: an item keeps its path and shows a null picture.
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("link to a picture") << "link to a picture" << true;
+}
+
+void TestOddFiles::foldersAndFilesArePresentAsPictures()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, present);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("odd.png"));
+    if (!makeEntry(kind, path, folder.path()))
+        QSKIP("this system cannot make such an entry");
+    QCOMPARE(tvk::picturefile::present(path), present);
+    QVERIFY(!tvk::picturefile::present(folder.filePath(QStringLiteral("missing.png"))));
+    QVERIFY(!tvk::picturefile::present(QString()));
 }
 
 QTEST_GUILESS_MAIN(TestOddFiles)

@@ -2,6 +2,7 @@
 // version of a preset file, the watcher's looks, the selector's refill.
 
 #include "TestEnvironment.h"
+#include "presets/PresetFolder.h"
 #include "presets/PresetFolderWatcher.h"
 #include "presets/PresetSelector.h"
 #include "presets/PresetVersion.h"
@@ -158,12 +159,16 @@ void TestPresetFolderWatcher::noticesLeadToOneLook()
     tvk::PresetFolderWatcher watcher;
     QVERIFY(watcher.watchFolder(dir.path()));
     QSignalSpy looks(&watcher, &tvk::PresetFolderWatcher::looked);
+    // What each look would find in the folder.
+    QList<QStringList> seen;
+    connect(&watcher, &tvk::PresetFolderWatcher::looked, this,
+            [&] { seen.append(tvk::presetfolder::presetNames(dir.path())); });
     // A burst, as a save or a copy of several presets makes: looked at once
     // it has settled (twice at most, should the machine stall mid-burst).
     for (const char* name : {"b.tvk", "a.tvk", "c.txt", "tarvisk.ini"})
         testenv::writeFile(dir.filePath(QString::fromLatin1(name)), "[]");
     QTRY_VERIFY_WITH_TIMEOUT(!looks.isEmpty(), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(looks.constLast().at(0).toStringList(), (QStringList{"", "a", "b"}), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.constLast(), (QStringList{"", "a", "b"}), 3000);
     QTest::qWait(2 * tvk::PresetFolderWatcher::settleMs);
     QVERIFY2(looks.count() <= 2, qPrintable(QString::number(looks.count())));
 }

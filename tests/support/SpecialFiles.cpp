@@ -28,6 +28,7 @@ bool makeFifo(const QString& path)
 std::optional<int> runInChild(const std::function<int()>& work, int timeoutMs)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(timeoutMs);
     return work();
 #else
     const pid_t child = ::fork();

@@ -1,13 +1,10 @@
 #include "TestEnvironment.h"
 
-#include "mainwindow/tarvisk.h"
 #include "presets/PresetFile.h"
-#include "roles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardItemModel>
 #include <QTest>
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<QString>& value)
@@ -30,19 +27,6 @@ ScopedEnv::~ScopedEnv()
 }
 
 namespace testenv {
-
-QString ShownWindow::presetFolder() const
-{
-    return window->getPresetPath();
-}
-
-std::unique_ptr<ShownWindow> showWindow()
-{
-    auto shown = std::make_unique<ShownWindow>();
-    shown->window = std::make_unique<tvk::tarvisk>(shown->root.path());
-    shown->window->show();
-    return shown;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -77,14 +61,6 @@ tvk::ItemRecord record(const QString& name, const QString& language, const QStri
     r.program_path = QString::fromLatin1("");
     r.program_code = QStringLiteral("print('%1')").arg(name);
     return r;
-}
-
-QStringList itemNames(const tvk::tarvisk& window)
-{
-    QStringList names;
-    for (int row = 0; row < window.itemsModel->rowCount(); ++row)
-        names.append(window.itemsModel->item(row)->data(tvk::roles::name_role).toString());
-    return names;
 }
 
 } // namespace testenv
