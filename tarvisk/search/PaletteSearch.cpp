@@ -15,6 +15,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolder.h"
 #include "presets/PresetFolderWatcher.h"
+#include "presets/PresetSelector.h"
 #include "roles.h"
 #include "search/PresetIndex.h"
 #include "search/SearchResults.h"
@@ -500,6 +501,16 @@ QString PaletteSearch::openPresetName() const
     return file ? presetfolder::presetNameOfPath(*file) : QString();
 }
 
+bool PaletteSearch::isOpen(const QString& preset) const
+{
+    const std::optional<QString>& file = m_context.openPresetFile();
+    if (!file || preset.isEmpty() || presetfolder::presetNameOfPath(*file) != preset)
+        return false;
+    // A preset of that name in another layer is another preset.
+    const std::optional<PresetEntry> entry = m_library().find(preset);
+    return entry && QDir::cleanPath(entry->file) == QDir::cleanPath(*file);
+}
+
 UsageKey PaletteSearch::usageKey(const PresetItemRef& ref) const
 {
     const QString folder = m_library().personalFolder();
@@ -549,7 +560,7 @@ std::optional<ItemRecord> PaletteSearch::recordOf(const ShownItem& shown) const
         return itemfactory::recordOf(shown.item);
     // An item of the open preset runs as its row in the list would, unsaved
     // changes and all.
-    if (!shown.ref.preset.isEmpty() && shown.ref.preset == openPresetName()) {
+    if (isOpen(shown.ref.preset)) {
         QStandardItemModel& items = m_context.items();
         int seen = 0;
         QStandardItem* first = nullptr;
@@ -604,9 +615,12 @@ void PaletteSearch::openInPreset(const QModelIndex& index)
     if (!shown.isValid())
         return;
     const WindowWidgets& widgets = m_context.widgets();
-    if (openPresetName() != shown.ref.preset) {
+    if (!isOpen(shown.ref.preset)) {
+        // The preset of that name that the search shows: the one of the
+        // first layer that holds it.
+        const std::optional<PresetEntry> preset = m_library().find(shown.ref.preset);
         QComboBox* selector = widgets.presets;
-        const int entry = selector->findText(shown.ref.preset, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int entry = preset ? presetselector::indexOf(selector, preset->name, preset->layer) : -1;
         if (entry < 0) {
             tellMissing(shown.ref, QStringLiteral("Its preset is not in the preset list."));
             return;
@@ -614,7 +628,7 @@ void PaletteSearch::openInPreset(const QModelIndex& index)
         // Opens it as choosing it in the list does, asking first about
         // unsaved changes of the open one.
         selector->setCurrentIndex(entry);
-        if (openPresetName() != shown.ref.preset)
+        if (!isOpen(shown.ref.preset))
             return;
     }
     setScope(SearchScope::OpenPreset);

@@ -108,6 +108,8 @@ Q_SIGNALS:
 private:
     QString iniFile() const;
     QString openPresetName() const;
+    // Whether the open preset is the one the library finds by that name.
+    bool isOpen(const QString& preset) const;
     QString filterText() const;
     void remember();
     void showPlaceholder();

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void emptyFilterOverEveryPresetShowsFavouritesAndMostUsed();
     void choicesRememberedAcrossARestart();
     void presetChangedOnDiskIsFoundAsItIsNow();
+    void everyLayerOfThePresetPathIsSearched();
     void resultCountIsAnnounced();
 
 private:
@@ -85,6 +87,7 @@ private:
     QString presetPath(const QString& name) const { return m_shown->presetFolder() + QLatin1Char('/') + name + ".tvk"; }
 
     QList<tvk::ItemRecord> records(const QString& preset, const QStringList& names) const;
+    void startWindow();
     void openPreset(const QString& name);
     QStringList runs() const;
     QStringList shownNames() const;
@@ -120,6 +123,12 @@ void TestSearch::init()
     QFile::remove(marker());
     m_now = today;
     m_dialogs = std::make_unique<RecordingDialogs>();
+    startWindow();
+}
+
+// A window on a fresh preset root holding "tools" (open) and "other".
+void TestSearch::startWindow()
+{
     m_shown = testenv::showWindow();
     // Each test starts with no usage data and its own clock.
     QFile::remove(w().usage().file());
@@ -609,6 +618,50 @@ void TestSearch::presetChangedOnDiskIsFoundAsItIsNow()
     type(QStringLiteral("zebra cr"));
     press(Qt::Key_Return);
     QCOMPARE(runs(), QStringList{"other/Zebra crossing"});
+}
+
+// A studio's root on the preset search path: its presets are searched with
+// the personal ones, but not one that a personal preset of the same name
+// hides; a result of a studio preset runs as a click in it would and opens
+// the studio's file; the index follows the studio's folder too.
+void TestSearch::everyLayerOfThePresetPathIsSearched()
+{
+    QTemporaryDir studio;
+    const QString studioFolder = studio.filePath(QStringLiteral("Standalone"));
+    testenv::writePreset(studioFolder + QStringLiteral("/tools.tvk"),
+                         records(QStringLiteral("studio tools"), {"Hidden studio tool"}));
+    testenv::writePreset(studioFolder + QStringLiteral("/lighting.tvk"),
+                         records(QStringLiteral("lighting"), {"Studio light"}));
+    const ScopedEnv path("TARVISK_PRESET_PATH", studio.path());
+    m_shown.reset();
+    startWindow();
+
+    press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    everyPresetIndexRead();
+    type(QStringLiteral("studio"));
+    QCOMPARE(shownNames(), QStringList{"Studio light"});
+    QCOMPARE(shownPresets(), QStringList{"lighting"});
+    press(Qt::Key_Return);
+    QCOMPARE(runs(), QStringList{"lighting/Studio light"});
+    QCOMPARE(w().usage().runs(w().search().usageKey({QStringLiteral("lighting"), QStringLiteral("Studio light"), 0})),
+             1);
+    QCOMPARE(w().preset, std::optional<QString>(presetPath(QStringLiteral("tools"))));
+
+    // A studio preset added while the window is open is found.
+    testenv::writePreset(studioFolder + QStringLiteral("/grading.tvk"),
+                         records(QStringLiteral("grading"), {"Studio grade"}));
+    QTRY_COMPARE(shownNames(), (QStringList{"Studio grade", "Studio light"}));
+    QCOMPARE(shownPresets(), (QStringList{"grading", "lighting"}));
+
+    // Opened in its preset: the studio's file. (The current row stayed
+    // with the item while the rows changed.)
+    QCOMPARE(currentName(), QStringLiteral("Studio light"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    const QString studioLighting = QDir::toNativeSeparators(studioFolder + QStringLiteral("/lighting.tvk"));
+    QCOMPARE(w().preset, std::optional<QString>(studioLighting));
+    QCOMPARE(w().widgets().presets->currentText(), QStringLiteral("lighting"));
+    QCOMPARE(currentName(), QStringLiteral("Studio light"));
+    QCOMPARE(runs().size(), 1);
 }
 
 void TestSearch::resultCountIsAnnounced()
