@@ -380,9 +380,10 @@ void PaletteSearch::updateResults()
         rows = favourites(*snapshot);
     } else if (matchMode() == MatchMode::Regex) {
         const NameMatcher matcher(text);
-        for (int row = 0; row < snapshot->items.size(); ++row) {
-            const IndexedItem& item = snapshot->items.at(row);
-            if (matcher.matches(item.name, item.asciiName))
+        const QList<QString>& names = snapshot->names;
+        const QList<bool>& ascii = snapshot->asciiNames;
+        for (int row = 0; row < names.size(); ++row) {
+            if (matcher.matches(names.at(row), ascii.at(row)))
                 rows.append(row);
         }
     } else {

@@ -116,12 +116,17 @@ PresetIndex::Outcome PresetIndex::read(const PresetList& presets,
                 item.description = record.description;
                 item.iconPath = record.icon_path;
                 item.folded = {FoldedText(record.name), FoldedText(record.description)};
-                item.asciiName = NameMatcher::isAscii(record.name);
                 snapshot->items.append(std::move(item));
             }
         }
         preset.count = static_cast<int>(snapshot->items.size()) - preset.first;
         snapshot->presets.append(preset);
+    }
+    snapshot->names.reserve(snapshot->items.size());
+    snapshot->asciiNames.reserve(snapshot->items.size());
+    for (const IndexedItem& item : std::as_const(snapshot->items)) {
+        snapshot->names.append(item.name);
+        snapshot->asciiNames.append(NameMatcher::isAscii(item.name));
     }
     outcome.snapshot = std::move(snapshot);
     return outcome;

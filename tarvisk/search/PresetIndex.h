@@ -27,7 +27,6 @@ struct IndexedItem {
     QString description;
     QString iconPath;
     FoldedItem folded;
-    bool asciiName = false; // for regular expressions (NameMatcher)
 };
 
 struct IndexedPreset {
@@ -43,6 +42,11 @@ struct IndexedPreset {
 struct TARVISK_EXPORT IndexSnapshot {
     QList<IndexedPreset> presets;
     QList<IndexedItem> items;
+    // The items' names again, side by side, and whether each is plain ASCII
+    // (for NameMatcher): a regular expression reads nothing else, and reads
+    // it in a row instead of a large item apart.
+    QList<QString> names;
+    QList<bool> asciiNames;
     // Counts up with every new snapshot.
     quint64 generation = 0;
 
