@@ -4,6 +4,8 @@
 #include "ItemListDelegate.h"
 #include "roles.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QListView>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -336,7 +338,9 @@ private Q_SLOTS:
         const QString longName = QString(QStringLiteral("W")).repeated(80);
         const QModelIndex plainRow = addItem(longName, QString(), QPixmap());
         const QModelIndex found = addItem(longName, QString(), QPixmap());
-        model->setData(found, QStringLiteral("lighting"), roles::preset_name_role);
+        // Letters with upright strokes, whose ink reaches the full pen.
+        const QString preset = QStringLiteral("MWMW");
+        model->setData(found, preset, roles::preset_name_role);
         const int width = 300;
         const QRect nameLine(origin + QPoint(38, 3), QSize(width - 41, 16));
         const QRect rightPart(origin + QPoint(width - 33, 3), QSize(30, 16));
@@ -346,7 +350,9 @@ private Q_SLOTS:
         QCOMPARE(darkestGrey(without, rightPart), 60);
         // With one, the right end of the line is the preset name's lighter ink.
         QVERIFY(!inkBounds(with, rightPart, plain).isEmpty());
-        QCOMPARE(darkestGrey(with, rightPart), 100);
+        const int presetWidth = QFontMetrics(QGuiApplication::font()).horizontalAdvance(preset);
+        const QRect presetPart(origin + QPoint(width - 3 - presetWidth, 3), QSize(presetWidth, 16));
+        QCOMPARE(darkestGrey(with, presetPart), 100);
         QVERIFY(inkBounds(with, nameLine, plain).right() >= rightPart.right() - 3);
         // The name still starts where it did.
         QCOMPARE(inkBounds(with, nameLine, plain).left(), inkBounds(without, nameLine, plain).left());
