@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -107,11 +108,23 @@ void ItemListDelegate::paintFocusFrame(QPainter* painter, const QRect& cell) con
 }
 
 void ItemListDelegate::paintTexts(QPainter* painter, const QRect& cell, const QString& name,
-                                  const QString& description) const
+                                  const QString& description, const QString& preset) const
 {
+    QRect nameArea = nameRect(cell);
+    if (!preset.isEmpty()) {
+        // A search over every preset names each item's preset at the right,
+        // taking at most half the row from the name.
+        setBold(painter, false);
+        const QFontMetrics metrics = painter->fontMetrics();
+        const QString shown = metrics.elidedText(preset, Qt::ElideMiddle, nameArea.width() / 2);
+        const int width = metrics.horizontalAdvance(shown);
+        painter->setPen(QPen(descriptionColor, penWidth, Qt::SolidLine));
+        painter->drawText(nameArea, Qt::AlignVCenter | Qt::AlignRight, shown);
+        nameArea.setRight(nameArea.right() - width - PADDING);
+    }
     painter->setPen(QPen(nameColor, penWidth, Qt::SolidLine));
     setBold(painter, true);
-    painter->drawText(nameRect(cell), textFlags, name);
+    painter->drawText(nameArea, textFlags, name);
     setBold(painter, false);
     painter->setPen(QPen(descriptionColor, penWidth, Qt::SolidLine));
     painter->drawText(descriptionRect(cell), textFlags, description);
@@ -141,7 +154,7 @@ void ItemListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // detail on a high-DPI screen, and any other size is squeezed to fit.
     painter->drawPixmap(iconRect(cell), icon);
     if (isListMode())
-        paintTexts(painter, cell, name, description);
+        paintTexts(painter, cell, name, description, index.data(roles::preset_name_role).toString());
     if (pressed)
         painter->translate(-1, -1);
     if (isKeyboardCurrent(index))

@@ -14,7 +14,8 @@ class QString;
 namespace tvk {
 
 // Paints the items of the item list: in list mode a row with the icon and two
-// text lines (bold name, description), in icon mode a small tile with the icon
+// text lines (bold name, description; the name of its preset at the right of
+// the name when the row has one), in icon mode a small tile with the icon
 // only. The mode is read from the view on every call, so a mode switch shows
 // at once. The mouse's only feedback is colour: pressed, mouse-over or plain;
 // the keyboard's is a frame around the item it made current.
@@ -50,7 +51,9 @@ private:
     QRect descriptionRect(const QRect& cell) const;
     void paintBackground(QPainter* painter, const QRect& cell, const QColor& color) const;
     void paintFocusFrame(QPainter* painter, const QRect& cell) const;
-    void paintTexts(QPainter* painter, const QRect& cell, const QString& name, const QString& description) const;
+    // `preset`: the name of the item's preset, shown when not empty.
+    void paintTexts(QPainter* painter, const QRect& cell, const QString& name, const QString& description,
+                    const QString& preset) const;
 };
 
 } // namespace tvk

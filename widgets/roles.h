@@ -22,4 +22,8 @@ constexpr int program_code_role = Qt::DisplayRole + 8;
 // this role give no value, and views read `icon_role` instead.
 constexpr int icon_ready_role = Qt::UserRole + 1;
 
+// Not an item field either: the name of the preset a row of a search over
+// every preset belongs to. The open preset's own rows give no value.
+constexpr int preset_name_role = Qt::UserRole + 2;
+
 } // namespace tvk::roles

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -130,6 +131,17 @@ int main(int argc, char** argv)
     auto* filter = new QLineEdit;
     filter->setPlaceholderText(QStringLiteral("Filter (regular expression)"));
     filterRow->addWidget(filter);
+    // The result count (empty until the filter holds text) and the matching
+    // mode's button.
+    filterRow->addWidget(new QLabel);
+    auto* matching = new QToolButton;
+    matching->setText(QStringLiteral(".*"));
+    matching->setToolTip(QStringLiteral("Regular expression (Alt+R)"));
+    matching->setAccessibleName(QStringLiteral("Regular expression"));
+    matching->setCheckable(true);
+    matching->setChecked(true);
+    matching->setAutoRaise(true);
+    filterRow->addWidget(matching);
     QToolButton* icons = displayButton(QStringLiteral("Icons"), QStringLiteral("icon_tile.png"));
     QToolButton* list = displayButton(QStringLiteral("List"), QStringLiteral("icon_list.png"));
     list->setChecked(true);

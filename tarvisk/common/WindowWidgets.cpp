@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -32,6 +33,8 @@ WindowWidgets WindowWidgets::find(QMainWindow* ui)
     widgets.itemList = required<DroppableListView>(ui, "itemList");
     widgets.displayIconBtn = required<QAbstractButton>(ui, "displayIconBtn");
     widgets.displayListBtn = required<QAbstractButton>(ui, "displayListBtn");
+    widgets.matchModeBtn = required<QAbstractButton>(ui, "matchModeBtn");
+    widgets.resultCount = required<QLabel>(ui, "resultCount");
     return widgets;
 }
 

@@ -4,6 +4,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMainWindow;
 
@@ -18,6 +19,10 @@ struct TARVISK_EXPORT WindowWidgets {
     DroppableListView* itemList = nullptr;
     QAbstractButton* displayIconBtn = nullptr;
     QAbstractButton* displayListBtn = nullptr;
+    // The filter's matching mode (checked: regular expression) and the
+    // number of items it shows.
+    QAbstractButton* matchModeBtn = nullptr;
+    QLabel* resultCount = nullptr;
 
     // Throws std::runtime_error naming the first widget the window lacks.
     static WindowWidgets find(QMainWindow* ui);

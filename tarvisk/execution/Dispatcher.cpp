@@ -31,6 +31,11 @@ void Dispatcher::itemClicked(const QModelIndex& index)
     run(itemfactory::recordOf(item));
 }
 
+void Dispatcher::addRunListener(RunListener listener)
+{
+    m_listeners.append(std::move(listener));
+}
+
 bool Dispatcher::run(const ItemRecord& item)
 {
     const QString key = item.language + QLatin1Char('_') + item.program_type;
@@ -40,6 +45,8 @@ bool Dispatcher::run(const ItemRecord& item)
                                           QStringLiteral("unknown program type: ") + key);
         return false;
     }
+    for (const RunListener& listener : std::as_const(m_listeners))
+        listener(item);
     const RunLog::ItemScope named(m_runs, item.name);
     const QString& argument = item.program_type == QLatin1String("file") ? item.program_path : item.program_code;
     // Inside a host a script item is one undo step.

@@ -3,7 +3,11 @@
 #include "ItemRecord.h"
 #include "tarvisk_export.h"
 
+#include <QList>
 #include <QModelIndex>
+#include <QString>
+
+#include <functional>
 
 namespace tvk {
 
@@ -22,10 +26,15 @@ public:
     // a failure that the runner does not handle itself is thrown on.
     bool run(const ItemRecord& item);
 
+    // Told of every item handed to its runner, before it runs.
+    using RunListener = std::function<void(const ItemRecord& item)>;
+    void addRunListener(RunListener listener);
+
 private:
     PaletteContext& m_context;
     RunLog& m_runs;
     const RunnerTable& m_runners;
+    QList<RunListener> m_listeners;
 };
 
 } // namespace tvk

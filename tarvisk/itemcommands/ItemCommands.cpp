@@ -13,6 +13,7 @@
 #include "keyboard/PaletteKeys.h"
 #include "presets/PresetCommands.h"
 #include "roles.h"
+#include "search/PaletteSearch.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,9 +25,11 @@
 
 namespace tvk {
 
-ItemCommands::ItemCommands(PaletteContext& context, PresetCommands& presets, const RunLog& runs)
+ItemCommands::ItemCommands(PaletteContext& context, PresetCommands& presets, PaletteSearch& search,
+                           const RunLog& runs)
     : m_context(context)
     , m_presets(presets)
+    , m_search(search)
     , m_runs(runs)
 {
 }
@@ -84,17 +87,10 @@ void ItemCommands::removeItem(QStandardItem* item)
     m_context.setModified(true);
 }
 
-QStandardItem* ItemCommands::itemAt(const QPoint& pos) const
-{
-    const QModelIndex proxyIndex = m_context.widgets().itemList->indexAt(pos);
-    if (!proxyIndex.isValid())
-        return nullptr;
-    return m_context.items().itemFromIndex(m_context.shownItems().mapToSource(proxyIndex));
-}
-
-void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
+void ItemCommands::fillMenu(QMenu& menu, const ShownItem& shown,
                             const std::function<void(std::function<void()>)>& guarded)
 {
+    QStandardItem* item = shown.item;
     const auto add = [&](const QString& text, std::function<void()> command,
                          PaletteCommand keys = PaletteCommand::None) {
         // Entries belong to the window, as the menu does.
@@ -121,6 +117,16 @@ void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
         add(QStringLiteral("Edit Item"), bound([this](QStandardItem* it) { actionEdit(it); }),
             PaletteCommand::EditItem);
     }
+    // A favourite of this user, kept with the usage data; an item of a list
+    // that is no saved preset has no name to keep it under.
+    if (shown.isValid() && !shown.ref.preset.isEmpty()) {
+        const bool pinned = m_search.isPinned(shown);
+        add(QStringLiteral("Pin"), [this, shown, pinned] { m_search.setPinned(shown, !pinned); },
+            PaletteCommand::PinItem);
+        QAction* pin = menu.actions().constLast();
+        pin->setCheckable(true);
+        pin->setChecked(pinned);
+    }
     menu.addSeparator();
     add(QStringLiteral("Close Preset"), [this] { m_presets.actionClose(); });
     add(QStringLiteral("Remove Preset"), [this] { m_presets.actionRemovePreset(); });
@@ -134,10 +140,11 @@ void ItemCommands::fillMenu(QMenu& menu, QStandardItem* item,
 
 void ItemCommands::itemContextMenu(const QPoint& pos)
 {
-    showMenu(itemAt(pos), m_context.widgets().itemList->viewport()->mapToGlobal(pos));
+    const DroppableListView* list = m_context.widgets().itemList;
+    showMenu(m_search.shownAt(list->indexAt(pos)), list->viewport()->mapToGlobal(pos));
 }
 
-void ItemCommands::showMenu(QStandardItem* item, const QPoint& globalPos)
+void ItemCommands::showMenu(const ShownItem& shown, const QPoint& globalPos)
 {
     // A failing command must not unwind through the menu's event loop: it is
     // kept and raised again once the menu has closed.
@@ -150,7 +157,7 @@ void ItemCommands::showMenu(QStandardItem* item, const QPoint& globalPos)
         }
     };
     QPointer<QMenu> menu = new QMenu(m_context.dialogParent());
-    fillMenu(*menu, item, guarded);
+    fillMenu(*menu, shown, guarded);
     ModalDialogs::instance().execMenu(menu, globalPos);
     if (menu) {
         // The entries are children of the window; release them with the menu.

@@ -1,5 +1,7 @@
 #include "items/FilterTextCache.h"
 
+#include "items/NameMatcher.h"
+
 #include <QAbstractItemModel>
 
 namespace tvk {
@@ -48,10 +50,14 @@ QString FilterTextCache::read(int row) const
 void FilterTextCache::rebuild()
 {
     m_texts.clear();
+    m_ascii.clear();
     const int rows = m_model ? m_model->rowCount() : 0;
     m_texts.reserve(rows);
-    for (int row = 0; row < rows; ++row)
+    m_ascii.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
         m_texts.append(read(row));
+        m_ascii.append(NameMatcher::isAscii(m_texts.constLast()));
+    }
 }
 
 void FilterTextCache::rowsInserted(const QModelIndex& parent, int first, int last)
@@ -63,8 +69,11 @@ void FilterTextCache::rowsInserted(const QModelIndex& parent, int first, int las
         return;
     }
     m_texts.insert(first, last - first + 1, QString());
-    for (int row = first; row <= last; ++row)
+    m_ascii.insert(first, last - first + 1, false);
+    for (int row = first; row <= last; ++row) {
         m_texts[row] = read(row);
+        m_ascii[row] = NameMatcher::isAscii(m_texts.at(row));
+    }
     keepInStep();
 }
 
@@ -72,8 +81,10 @@ void FilterTextCache::rowsRemoved(const QModelIndex& parent, int first, int last
 {
     if (parent.isValid())
         return;
-    if (first >= 0 && last < m_texts.size())
+    if (first >= 0 && last < m_texts.size()) {
         m_texts.remove(first, last - first + 1);
+        m_ascii.remove(first, last - first + 1);
+    }
     keepInStep();
 }
 
@@ -88,8 +99,10 @@ void FilterTextCache::dataChanged(const QModelIndex& topLeft, const QModelIndex&
 {
     if (topLeft.parent().isValid() || topLeft.column() > 0 || (!roles.isEmpty() && !roles.contains(m_role)))
         return;
-    for (int row = topLeft.row(); row <= bottomRight.row() && row < m_texts.size(); ++row)
+    for (int row = topLeft.row(); row <= bottomRight.row() && row < m_texts.size(); ++row) {
         m_texts[row] = read(row);
+        m_ascii[row] = NameMatcher::isAscii(m_texts.at(row));
+    }
 }
 
 } // namespace tvk

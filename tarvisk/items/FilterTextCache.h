@@ -25,6 +25,8 @@ public:
     void setRole(int role);
     // The text of a top-level row, or null when the row is not held.
     const QString* find(int row) const;
+    // Whether the held text of a row is plain ASCII (false when not held).
+    bool isAscii(int row) const { return row >= 0 && row < m_ascii.size() && m_ascii.at(row); }
 
 private:
     QString read(int row) const;
@@ -37,6 +39,7 @@ private:
     QPointer<QAbstractItemModel> m_model;
     int m_role = 0;
     QList<QString> m_texts;
+    QList<bool> m_ascii;
 };
 
 } // namespace tvk

@@ -5,7 +5,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
+#include <QAbstractProxyModel>
 #include <QStandardItemModel>
 
 namespace tvk {
@@ -20,7 +20,7 @@ QString nameAt(const QStandardItemModel& items, int row)
 } // namespace
 
 ListPosition ListPosition::of(const QAbstractItemView& view, const QStandardItemModel& items,
-                              const QSortFilterProxyModel& proxy)
+                              const QAbstractProxyModel& proxy)
 {
     ListPosition position;
     position.m_scroll = view.verticalScrollBar()->value();
@@ -39,7 +39,7 @@ ListPosition ListPosition::of(const QAbstractItemView& view, const QStandardItem
 }
 
 void ListPosition::restore(QAbstractItemView& view, const QStandardItemModel& items,
-                           const QSortFilterProxyModel& proxy) const
+                           const QAbstractProxyModel& proxy) const
 {
     // The list lays itself out later; the scroll range must be there now.
     view.doItemsLayout();

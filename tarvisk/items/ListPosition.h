@@ -5,7 +5,7 @@
 #include <QString>
 
 class QAbstractItemView;
-class QSortFilterProxyModel;
+class QAbstractProxyModel;
 class QStandardItemModel;
 
 namespace tvk {
@@ -17,8 +17,8 @@ namespace tvk {
 class TARVISK_EXPORT ListPosition {
 public:
     static ListPosition of(const QAbstractItemView& view, const QStandardItemModel& items,
-                           const QSortFilterProxyModel& proxy);
-    void restore(QAbstractItemView& view, const QStandardItemModel& items, const QSortFilterProxyModel& proxy) const;
+                           const QAbstractProxyModel& proxy);
+    void restore(QAbstractItemView& view, const QStandardItemModel& items, const QAbstractProxyModel& proxy) const;
 
 private:
     bool m_hasCurrent = false;

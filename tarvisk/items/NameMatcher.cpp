@@ -18,6 +18,9 @@ constexpr QRegularExpression::PatternOptions filterOptions = QRegularExpression:
 
 NameMatcher::NameMatcher(const QString& pattern)
     : m_expression(pattern, filterOptions)
+    , m_empty(pattern.isEmpty())
+    // Asked once: the expression answers under a lock of its own.
+    , m_valid(m_expression.isValid())
 {
     if (isPlainAsciiWord(pattern))
         m_literal = pattern.toLatin1().toLower();
@@ -36,13 +39,20 @@ bool NameMatcher::isPlainAsciiWord(const QString& pattern)
 
 bool NameMatcher::matches(const QString& name) const
 {
-    if (m_expression.pattern().isEmpty())
+    if (m_empty)
         return true;
-    if (!m_expression.isValid())
+    return matches(name, !m_literal.isEmpty() && isAscii(name));
+}
+
+bool NameMatcher::matches(const QString& name, bool asciiName) const
+{
+    if (m_empty)
+        return true;
+    if (!m_valid)
         return false;
     // Outside ASCII, case folding has cases (such as the Kelvin sign) that
     // only the engine knows.
-    if (m_literal.isEmpty() || !isAscii(name))
+    if (m_literal.isEmpty() || !asciiName)
         return m_expression.match(name).hasMatch();
     return containsLiteral(name);
 }

@@ -19,13 +19,19 @@ public:
     const QRegularExpression& expression() const { return m_expression; }
     // An empty pattern matches every name; an invalid one none.
     bool matches(const QString& name) const;
+    // The same for a name known to be plain ASCII or not (isAscii), which a
+    // list can note once per name instead of at every key.
+    bool matches(const QString& name, bool asciiName) const;
+
+    static bool isAscii(QStringView name);
 
 private:
     static bool isPlainAsciiWord(const QString& pattern);
-    static bool isAscii(QStringView name);
     bool containsLiteral(QStringView name) const;
 
     QRegularExpression m_expression;
+    bool m_empty = true;
+    bool m_valid = true;
     QByteArray m_literal; // lower case; empty when the pattern is no plain word
 };
 

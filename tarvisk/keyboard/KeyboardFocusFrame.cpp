@@ -16,7 +16,8 @@ KeyboardFocusFrame::KeyboardFocusFrame(QAbstractItemView* list, QWidget* filter,
     , m_delegate(delegate)
 {
     list->viewport()->installEventFilter(this);
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &KeyboardFocusFrame::currentChanged);
+    m_followed = connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                         &KeyboardFocusFrame::currentChanged);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { refresh(now); });
 }
 
@@ -30,6 +31,24 @@ void KeyboardFocusFrame::keyboardChoseCurrent()
 {
     m_byKeyboard = true;
     refresh(QApplication::focusWidget());
+}
+
+void KeyboardFocusFrame::followSelectionModel()
+{
+    disconnect(m_followed);
+    QAbstractItemView* const view = list();
+    if (!view)
+        return;
+    if (view->selectionModel())
+        m_followed = connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                             &KeyboardFocusFrame::currentChanged);
+    if (m_delegate) {
+        // Rows of the other model: their numbers mean other items here.
+        m_delegate->_keyboardCurrent = QPersistentModelIndex();
+        m_delegate->_pressed = QPersistentModelIndex();
+    }
+    m_byKeyboard = false;
+    view->viewport()->update();
 }
 
 // Whatever moves the current item while no mouse button is held in the list

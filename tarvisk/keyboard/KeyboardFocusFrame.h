@@ -26,6 +26,10 @@ public:
     // A key (or the filter text) has just chosen the current item, whether
     // or not it changed.
     void keyboardChoseCurrent();
+    // The list has another selection model (it shows another model): its
+    // current item is followed from now on, and nothing is framed until a
+    // key chooses one.
+    void followSelectionModel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +47,7 @@ private:
     QPointer<ItemListDelegate> m_delegate;
     bool m_byKeyboard = false;
     bool m_mouseHeld = false;
+    QMetaObject::Connection m_followed;
 };
 
 } // namespace tvk

@@ -21,6 +21,15 @@ public:
     // The item list's context menu at a screen position, for `index`, or
     // with the entries of empty space when the index is invalid.
     virtual void itemMenu(const QModelIndex& index, const QPoint& globalPos) = 0;
+
+    // The filter's matching mode and scope, each switched to the other.
+    virtual void toggleMatching() = 0;
+    virtual void toggleScope() = 0;
+    // Pins the item as a favourite, or unpins it.
+    virtual void pinItem(const QModelIndex& index) = 0;
+    // Opens the preset of an item found in every preset, with the item
+    // current.
+    virtual void openInPreset(const QModelIndex& index) = 0;
 };
 
 } // namespace tvk

@@ -55,6 +55,7 @@ PaletteKeyboard::PaletteKeyboard(const WindowWidgets& widgets, QWidget* window, 
                                  std::unique_ptr<PaletteCommands> commands)
     : m_presets(widgets.presets)
     , m_filter(widgets.filter)
+    , m_matchModeBtn(widgets.matchModeBtn)
     , m_displayIconBtn(widgets.displayIconBtn)
     , m_displayListBtn(widgets.displayListBtn)
     , m_list(widgets.itemList)
@@ -86,7 +87,8 @@ void PaletteKeyboard::focusFilter()
 void PaletteKeyboard::setTabOrder()
 {
     QWidget::setTabOrder(m_presets, m_filter);
-    QWidget::setTabOrder(m_filter, m_displayIconBtn);
+    QWidget::setTabOrder(m_filter, m_matchModeBtn);
+    QWidget::setTabOrder(m_matchModeBtn, m_displayIconBtn);
     QWidget::setTabOrder(m_displayIconBtn, m_displayListBtn);
     QWidget::setTabOrder(m_displayListBtn, m_list);
 }
@@ -113,15 +115,23 @@ void PaletteKeyboard::keepBothDisplayButtonsInTabOrder()
 // the filter field and the list handle these keys themselves.
 void PaletteKeyboard::createShortcuts(QWidget* window)
 {
-    for (PaletteCommand command : {PaletteCommand::Find, PaletteCommand::SavePreset, PaletteCommand::SavePresetAs,
-                                   PaletteCommand::AddItem, PaletteCommand::EditItem, PaletteCommand::ItemMenu}) {
+    const auto add = [this, window](const QList<QKeySequence>& keys, auto action) {
         auto* shortcut = new QShortcut(window);
-        shortcut->setKeys(palettekeys::keysOf(command));
+        shortcut->setKeys(keys);
         // Only while the focus is in this window, also when a host docks it.
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, [this, command] { run(command); });
+        connect(shortcut, &QShortcut::activated, this, action);
         m_shortcuts.append(shortcut);
+    };
+    for (PaletteCommand command :
+         {PaletteCommand::Find, PaletteCommand::SavePreset, PaletteCommand::SavePresetAs, PaletteCommand::AddItem,
+          PaletteCommand::EditItem, PaletteCommand::ItemMenu, PaletteCommand::ToggleMatching,
+          PaletteCommand::ToggleScope, PaletteCommand::PinItem, PaletteCommand::OpenInPreset})
+        add(palettekeys::keysOf(command), [this, command] { run(command); });
+    for (const QKeySequence& key : palettekeys::keysOf(PaletteCommand::RunShown)) {
+        const int row = palettekeys::shownRowOf(key);
+        add({key}, [this, row] { runShown(row); });
     }
 }
 
@@ -218,14 +228,14 @@ void PaletteKeyboard::perform(KeyAction action, QKeyEvent* event)
         typeIntoFilter(event);
         break;
     case KeyAction::WindowCommand:
-        run(palettekeys::windowCommandOf(event));
+        run(palettekeys::windowCommandOf(event), palettekeys::shownRowOf(event));
         break;
     case KeyAction::None:
         break;
     }
 }
 
-void PaletteKeyboard::run(PaletteCommand command)
+void PaletteKeyboard::run(PaletteCommand command, int shownRow)
 {
     switch (command) {
     case PaletteCommand::Find:
@@ -247,10 +257,42 @@ void PaletteKeyboard::run(PaletteCommand command)
     case PaletteCommand::ItemMenu:
         openItemMenu();
         break;
+    case PaletteCommand::ToggleMatching:
+        m_commands->toggleMatching();
+        break;
+    case PaletteCommand::ToggleScope:
+        m_commands->toggleScope();
+        break;
+    case PaletteCommand::PinItem:
+        if (current().isValid())
+            m_commands->pinItem(current());
+        break;
+    case PaletteCommand::OpenInPreset:
+        if (current().isValid())
+            m_commands->openInPreset(current());
+        break;
+    case PaletteCommand::RunShown:
+        runShown(shownRow);
+        break;
     case PaletteCommand::RemoveItem:
     case PaletteCommand::None:
         break;
     }
+}
+
+// The row as the list shows it now, whichever model it shows.
+void PaletteKeyboard::runShown(int row)
+{
+    if (!m_list || !m_list->model() || row < 0)
+        return;
+    const QModelIndex index = m_list->model()->index(row, 0);
+    if (index.isValid())
+        m_commands->runItem(index);
+}
+
+void PaletteKeyboard::listModelChanged()
+{
+    m_frame->followSelectionModel();
 }
 
 QModelIndex PaletteKeyboard::current() const

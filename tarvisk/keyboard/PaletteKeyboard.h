@@ -41,6 +41,8 @@ public:
 
     // Puts the focus in the filter field, where the window opens with it.
     void focusFilter();
+    // The item list shows another model: its current item is followed anew.
+    void listModelChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +58,9 @@ private:
     void setTabOrder();
     void keepBothDisplayButtonsInTabOrder();
     void createShortcuts(QWidget* window);
-    void run(PaletteCommand command);
+    // `shownRow`: the row a RunShown key asks for.
+    void run(PaletteCommand command, int shownRow = -1);
+    void runShown(int row);
 
     void navigate(const QKeyEvent* event);
     void runCurrent();
@@ -71,6 +75,7 @@ private:
     // Guarded: inside a host the window may go before this object does.
     QPointer<QComboBox> m_presets;
     QPointer<QLineEdit> m_filter;
+    QPointer<QAbstractButton> m_matchModeBtn;
     QPointer<QAbstractButton> m_displayIconBtn;
     QPointer<QAbstractButton> m_displayListBtn;
     QPointer<DroppableListView> m_list;

@@ -8,9 +8,13 @@ namespace tvk::palettekeys {
 
 namespace {
 
-const std::array<PaletteCommand, 6> windowCommands{PaletteCommand::Find,    PaletteCommand::SavePreset,
-                                                    PaletteCommand::SavePresetAs, PaletteCommand::AddItem,
-                                                    PaletteCommand::EditItem, PaletteCommand::ItemMenu};
+const std::array<PaletteCommand, 11> windowCommands{
+    PaletteCommand::Find,           PaletteCommand::SavePreset,  PaletteCommand::SavePresetAs,
+    PaletteCommand::AddItem,        PaletteCommand::EditItem,    PaletteCommand::ItemMenu,
+    PaletteCommand::ToggleMatching, PaletteCommand::ToggleScope, PaletteCommand::PinItem,
+    PaletteCommand::OpenInPreset,   PaletteCommand::RunShown};
+
+constexpr int shownRows = 9;
 
 // The key as a one-key sequence; the keypad's own modifier is left out, so
 // that the keypad's Enter or Delete count as the main ones.
@@ -50,6 +54,21 @@ QList<QKeySequence> keysOf(PaletteCommand command)
         return {QKeySequence(Qt::Key_Delete)};
     case PaletteCommand::ItemMenu:
         return {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)};
+    case PaletteCommand::ToggleMatching:
+        // As code editors toggle regular expressions in their search fields.
+        return {QKeySequence(Qt::ALT | Qt::Key_R)};
+    case PaletteCommand::ToggleScope:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)};
+    case PaletteCommand::PinItem:
+        return {QKeySequence(Qt::CTRL | Qt::Key_D)};
+    case PaletteCommand::OpenInPreset:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)};
+    case PaletteCommand::RunShown: {
+        QList<QKeySequence> keys;
+        for (int row = 0; row < shownRows; ++row)
+            keys.append(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + row))));
+        return keys;
+    }
     case PaletteCommand::None:
         break;
     }
@@ -65,6 +84,16 @@ QKeySequence shownKeyOf(PaletteCommand command)
 bool matches(const QKeyEvent* event, PaletteCommand command)
 {
     return keysOf(command).contains(sequenceOf(event));
+}
+
+int shownRowOf(const QKeySequence& key)
+{
+    return static_cast<int>(keysOf(PaletteCommand::RunShown).indexOf(key));
+}
+
+int shownRowOf(const QKeyEvent* event)
+{
+    return shownRowOf(sequenceOf(event));
 }
 
 PaletteCommand windowCommandOf(const QKeyEvent* event)

@@ -21,6 +21,13 @@ enum class PaletteCommand {
     EditItem,
     RemoveItem,
     ItemMenu,
+    // The filter's choices, and the items it shows.
+    ToggleMatching,
+    ToggleScope,
+    PinItem,
+    OpenInPreset,
+    // Runs one of the first nine shown items (shownRowOf says which).
+    RunShown,
 };
 
 namespace palettekeys {
@@ -33,6 +40,10 @@ TARVISK_EXPORT QKeySequence shownKeyOf(PaletteCommand command);
 TARVISK_EXPORT PaletteCommand windowCommandOf(const QKeyEvent* event);
 // Whether a key press is one of the keys of a command.
 TARVISK_EXPORT bool matches(const QKeyEvent* event, PaletteCommand command);
+// The shown row (0 to 8) a RunShown key asks for; -1 for any other key.
+TARVISK_EXPORT int shownRowOf(const QKeyEvent* event);
+// The shown row a RunShown key sequence asks for; -1 for any other.
+TARVISK_EXPORT int shownRowOf(const QKeySequence& key);
 
 } // namespace palettekeys
 

@@ -2,27 +2,27 @@
 
 #include "common/FailureReport.h"
 #include "context/PaletteContext.h"
-#include "execution/Dispatcher.h"
 #include "itemcommands/ItemCommands.h"
 #include "items/ItemFilterProxy.h"
 #include "presets/PresetCommands.h"
+#include "search/PaletteSearch.h"
 
 #include <QStandardItemModel>
 
 namespace tvk {
 
-PaletteWindowCommands::PaletteWindowCommands(PaletteContext& context, Dispatcher& dispatcher,
-                                             ItemCommands& itemCommands, PresetCommands& presetCommands)
+PaletteWindowCommands::PaletteWindowCommands(PaletteContext& context, ItemCommands& itemCommands,
+                                             PresetCommands& presetCommands, PaletteSearch& search)
     : m_context(context)
-    , m_dispatcher(dispatcher)
     , m_itemCommands(itemCommands)
     , m_presetCommands(presetCommands)
+    , m_search(search)
 {
 }
 
 QStandardItem* PaletteWindowCommands::itemAt(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.model() != &m_context.shownItems())
         return nullptr;
     return m_context.items().itemFromIndex(m_context.shownItems().mapToSource(index));
 }
@@ -30,7 +30,7 @@ QStandardItem* PaletteWindowCommands::itemAt(const QModelIndex& index) const
 void PaletteWindowCommands::runItem(const QModelIndex& index)
 {
     // The click's own handler: the same dispatch and the same boxes.
-    runReported("running the item", [&] { m_dispatcher.itemClicked(index); });
+    runReported("running the item", [&] { m_search.runShown(index); });
 }
 
 void PaletteWindowCommands::addItem()
@@ -66,7 +66,27 @@ void PaletteWindowCommands::savePresetAs()
 
 void PaletteWindowCommands::itemMenu(const QModelIndex& index, const QPoint& globalPos)
 {
-    runReported("the item menu", [&] { m_itemCommands.showMenu(itemAt(index), globalPos); });
+    runReported("the item menu", [&] { m_itemCommands.showMenu(m_search.shownAt(index), globalPos); });
+}
+
+void PaletteWindowCommands::toggleMatching()
+{
+    runReported("switching the filter", [&] { m_search.toggleMatchMode(); });
+}
+
+void PaletteWindowCommands::toggleScope()
+{
+    runReported("switching the search", [&] { m_search.toggleScope(); });
+}
+
+void PaletteWindowCommands::pinItem(const QModelIndex& index)
+{
+    runReported("pinning the item", [&] { m_search.togglePin(index); });
+}
+
+void PaletteWindowCommands::openInPreset(const QModelIndex& index)
+{
+    runReported("opening the item's preset", [&] { m_search.openInPreset(index); });
 }
 
 } // namespace tvk

@@ -30,7 +30,10 @@
 #include "presets/PresetCommands.h"
 #include "presets/PresetFolder.h"
 #include "presets/PresetLibrary.h"
+#include "presets/SharedPresetFolder.h"
 #include "roles.h"
+#include "search/PaletteSearch.h"
+#include "usage/UsageStore.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -67,9 +70,13 @@ tarvisk::tarvisk(const std::optional<QString>& tarvisk_preset, QWidget* parent)
     m_notices = std::make_unique<NoticeBoard>();
     m_runs = std::make_unique<RunnerSet>(*this);
     runnotices::showOn(m_runs->runLog(), *m_notices);
+    m_usage = std::make_unique<UsageStore>();
 
     m_presetCommands = std::make_unique<PresetCommands>(*this, PresetLibrary::forRoot(this->tarvisk_preset));
-    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, m_runs->runLog());
+    // The search lists presets as the selector does, over every layer.
+    m_search = std::make_unique<PaletteSearch>(*this, m_runs->dispatcher(), *m_usage,
+                                               [library = m_presetCommands->library()] { return library; });
+    m_itemCommands = std::make_unique<ItemCommands>(*this, *m_presetCommands, *m_search, m_runs->runLog());
     m_dropIntake = std::make_unique<DropIntake>(*this, *m_itemCommands);
 }
 
@@ -154,7 +161,9 @@ void tarvisk::initGUI(QWidget* parent)
     m_widgets.displayListBtn->setChecked(true);
     m_keyboard = std::make_unique<PaletteKeyboard>(
         m_widgets, ui, m_delegate.get(),
-        std::make_unique<PaletteWindowCommands>(*this, m_runs->dispatcher(), *m_itemCommands, *m_presetCommands));
+        std::make_unique<PaletteWindowCommands>(*this, *m_itemCommands, *m_presetCommands, *m_search));
+    connect(m_search.get(), &PaletteSearch::listModelChanged, m_keyboard.get(), &PaletteKeyboard::listModelChanged);
+    m_search->attach(*itemsSelectionModel, m_presetCommands->sharedFolder().watcher());
 
     buildPresetList();
     connect(m_widgets.presets, &QComboBox::currentIndexChanged, this,
@@ -385,11 +394,7 @@ void tarvisk::removeItem(QStandardItem* item)
 
 void tarvisk::filterTextChanged(const QString&)
 {
-    // The clear button comes with the first text, which is when it shows:
-    // its picture is not worth loading at start.
-    if (!m_widgets.filter->isClearButtonEnabled())
-        m_widgets.filter->setClearButtonEnabled(true);
-    itemsProxyModel->setFilterPattern(m_widgets.filter->text());
+    m_search->filterTextChanged(m_widgets.filter->text());
 }
 
 void tarvisk::displayTypeChanged(bool)
@@ -402,7 +407,7 @@ void tarvisk::displayTypeChanged(bool)
 
 void tarvisk::itemClicked(const QModelIndex& index)
 {
-    m_runs->dispatcher().itemClicked(index);
+    m_search->runShown(index);
 }
 
 RunLog& tarvisk::runLog()

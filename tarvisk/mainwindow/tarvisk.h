@@ -29,12 +29,14 @@ class ItemListDelegate;
 class NoticeBar;
 class NoticeBoard;
 class PaletteKeyboard;
+class PaletteSearch;
 class PictureService;
 class PresetCommands;
 class PresetLibrary;
 class RunLog;
 class RunnerSet;
 class ShownIcons;
+class UsageStore;
 
 // (success, message) of the preset operations; no caller reads it.
 using PresetResult = std::pair<bool, QString>;
@@ -167,6 +169,10 @@ public:
     PictureService& pictures() const { return *m_pictures; }
     // The record of the runs of batch files and programs.
     RunLog& runLog();
+    // This user's use of items and their favourites.
+    UsageStore& usage() { return *m_usage; }
+    // The filter's modes and scope, and the search over every preset.
+    PaletteSearch& search() { return *m_search; }
 
 private:
     void loadUi(QWidget* parent);
@@ -181,11 +187,13 @@ private:
     std::unique_ptr<NoticeBoard> m_notices;
     // The run log, the runners and the dispatcher of clicks.
     std::unique_ptr<RunnerSet> m_runs;
+    std::unique_ptr<UsageStore> m_usage;
     // Made with the window object: the subsystems, each given this object as
     // its context and the siblings it uses.
     std::unique_ptr<PresetCommands> m_presetCommands;
     std::unique_ptr<ItemCommands> m_itemCommands;
     std::unique_ptr<DropIntake> m_dropIntake;
+    std::unique_ptr<PaletteSearch> m_search;
     // The read-only layer of the open preset, for the title; empty for none.
     QString m_readOnlyLayer;
 

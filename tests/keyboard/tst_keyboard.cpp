@@ -555,11 +555,12 @@ void TestKeyboard::typingInListGoesToFilter()
 
 void TestKeyboard::tabOrderFollowsWindow()
 {
-    const QStringList order{QStringLiteral("presets"), QStringLiteral("filter"), QStringLiteral("displayIconBtn"),
+    const QStringList order{QStringLiteral("presets"),        QStringLiteral("filter"),
+                            QStringLiteral("matchModeBtn"),   QStringLiteral("displayIconBtn"),
                             QStringLiteral("displayListBtn"), QStringLiteral("itemList")};
-    const auto visit = [](int key, Qt::KeyboardModifiers modifiers) {
+    const auto visit = [&order](int key, Qt::KeyboardModifiers modifiers) {
         QStringList seen;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i <= order.size(); ++i) {
             seen.append(QApplication::focusWidget()->objectName());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
         }

@@ -4,6 +4,8 @@
 #include "ItemListDelegate.h"
 #include "roles.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QListView>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -326,6 +328,34 @@ private Q_SLOTS:
         // The same text is wider in bold.
         QVERIFY2(name.width() > description.width(),
                  qPrintable(QStringLiteral("name %1 px, description %2 px").arg(name.width()).arg(description.width())));
+    }
+
+    // A row found in another preset names its preset at the right of the
+    // name line, in the description's pen; a long name gives way to it.
+    void presetNameAtTheRight()
+    {
+        view->setViewMode(QListView::ListMode);
+        const QString longName = QString(QStringLiteral("W")).repeated(80);
+        const QModelIndex plainRow = addItem(longName, QString(), QPixmap());
+        const QModelIndex found = addItem(longName, QString(), QPixmap());
+        // Letters with upright strokes, whose ink reaches the full pen.
+        const QString preset = QStringLiteral("MWMW");
+        model->setData(found, preset, roles::preset_name_role);
+        const int width = 300;
+        const QRect nameLine(origin + QPoint(38, 3), QSize(width - 41, 16));
+        const QRect rightPart(origin + QPoint(width - 33, 3), QSize(30, 16));
+        const QImage without = render(plainRow, QSize(width, 46));
+        const QImage with = render(found, QSize(width, 46));
+        // Without a preset the name's bold ink runs to the right edge.
+        QCOMPARE(darkestGrey(without, rightPart), 60);
+        // With one, the right end of the line is the preset name's lighter ink.
+        QVERIFY(!inkBounds(with, rightPart, plain).isEmpty());
+        const int presetWidth = QFontMetrics(QGuiApplication::font()).horizontalAdvance(preset);
+        const QRect presetPart(origin + QPoint(width - 3 - presetWidth, 3), QSize(presetWidth, 16));
+        QCOMPARE(darkestGrey(with, presetPart), 100);
+        QVERIFY(inkBounds(with, nameLine, plain).right() >= rightPart.right() - 3);
+        // The name still starts where it did.
+        QCOMPARE(inkBounds(with, nameLine, plain).left(), inkBounds(without, nameLine, plain).left());
     }
 
     // Long texts are cut at the right edge of their rectangle.
