@@ -5,7 +5,6 @@
 #include "PictureFile.h"
 #include "tarviskutil.h"
 
-#include <QFileInfo>
 
 namespace tvk::editoricons {
 
@@ -42,7 +41,7 @@ QString resolve(const QString& iconPath, const EditorHost& host)
     const QStringList folders = host.iconFolders();
     for (const QString& folder : folders) {
         const QString path = resolve(iconPath, folder);
-        if (QFileInfo(path).isFile())
+        if (picturefile::present(path))
             return path;
     }
     return resolve(iconPath, folders.value(0, host.getPresetPath()));
@@ -51,8 +50,8 @@ QString resolve(const QString& iconPath, const EditorHost& host)
 QString shownPath(const QString& iconPath, const EditorHost& host)
 {
     const QString path = resolve(iconPath, host);
-    // Only a regular file is a picture: anything else shows as missing.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A FIFO or a device shows as missing; a folder as a null picture.
+    if (!picturefile::present(path))
         return unknownDocument(host);
     return path;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing tarvisk
-# need. Safe to run again: it only installs what is missing.
+# need, and any further packages named as arguments (scripts/fuzz.sh names
+# clang's). Safe to run again: it only installs what is missing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   rapidjson-dev
   libbenchmark-dev hyperfine xvfb xauth libxdamage-dev
   dpkg-dev librsvg2-bin desktop-file-utils appstream
+  "$@"
 )
 
 missing=()

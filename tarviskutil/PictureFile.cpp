@@ -54,4 +54,12 @@ QPixmap load(const QString& path)
     return QPixmap::fromImage(read(path));
 }
 
+bool present(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() || info.isDir();
+}
+
 } // namespace tvk::picturefile

@@ -20,4 +20,10 @@ TARVISKUTIL_EXPORT QImage read(const QString& path);
 // The same as a pixmap, for the user-interface thread.
 TARVISKUTIL_EXPORT QPixmap load(const QString& path);
 
+// Whether something stands at a picture's path: a regular file or a folder
+// (after following links). A folder counts, as any existing file always has:
+// it shows as a null picture and keeps its path. A FIFO, a device or a socket
+// counts as missing, and is never opened.
+TARVISKUTIL_EXPORT bool present(const QString& path);
+
 } // namespace tvk::picturefile

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -22,9 +23,28 @@ QString fileToReplace(const QString& path)
     return path;
 }
 
+// Long and particular enough that no other program's file is taken for one.
+const QString temporaryPrefix = QStringLiteral(".tarvisk-save-");
+const QString temporarySuffix = QStringLiteral(".tmp");
+
 QString temporaryName()
 {
-    return QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const quint64 number = QRandomGenerator::global()->generate64();
+    return temporaryPrefix + QStringLiteral("%1").arg(number, 16, 16, QLatin1Char('0')) + temporarySuffix;
+}
+
+// No save takes this long: a temporary file this old is a killed save's.
+constexpr qint64 leftoverAgeSeconds = 3600;
+
+// A clash with another temporary file is rare; a few names are enough.
+constexpr int nameAttempts = 16;
+
+bool isTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(temporaryPrefix) + QStringLiteral("[0-9a-f]{16}")
+                                            + QRegularExpression::escape(temporarySuffix)));
+    return pattern.match(fileName).hasMatch();
 }
 
 } // namespace
@@ -66,12 +86,17 @@ bool ReplacingFile::open()
     if (target.exists() && !target.isWritable())
         return fail(replacingfile::reasonOf(EACCES));
     const QDir folder = target.absoluteDir();
+    m_folder = folder.absolutePath();
+    if (replacingfile::createUnnamed(m_file, m_folder, m_target)) {
+        removeLeftovers();
+        return true;
+    }
     QString error;
-    // A clash with another temporary file is rare; a few names are enough.
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         const QString candidate = folder.filePath(temporaryName());
         if (replacingfile::createNew(m_file, candidate, m_target, &error)) {
             m_temporary = candidate;
+            removeLeftovers();
             return true;
         }
         if (QFileInfo::exists(candidate))
@@ -79,6 +104,37 @@ bool ReplacingFile::open()
         break;
     }
     return fail(error);
+}
+
+void ReplacingFile::removeLeftovers() const
+{
+    // Measured against the new file's time, set by the same clock as theirs.
+    const QDateTime before = replacingfile::modificationTime(m_file).addSecs(-leftoverAgeSeconds);
+    // Regular files only: a link of that name may point anywhere.
+    const QFileInfoList candidates =
+        QDir(m_folder).entryInfoList({temporaryPrefix + QLatin1Char('*') + temporarySuffix},
+                                     QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& candidate : candidates) {
+        if (candidate.filePath() == m_temporary || !isTemporaryName(candidate.fileName()) || !candidate.isFile()
+            || candidate.lastModified() >= before)
+            continue;
+        QFile::remove(candidate.filePath());
+    }
+}
+
+bool ReplacingFile::nameUnnamedFile(QString* error)
+{
+    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+        const QString candidate = QDir(m_folder).filePath(temporaryName());
+        if (replacingfile::linkUnnamed(m_file, candidate, error)) {
+            m_temporary = candidate;
+            return true;
+        }
+        if (QFileInfo::exists(candidate))
+            continue;
+        break;
+    }
+    return false;
 }
 
 bool ReplacingFile::write(const QByteArray& bytes)
@@ -105,6 +161,9 @@ bool ReplacingFile::commit()
         return fail(m_error);
     QString error;
     if (!replacingfile::syncToDisk(m_file, &error))
+        return fail(error);
+    // An unnamed file is named only now, just before it replaces the target.
+    if (m_temporary.isEmpty() && !nameUnnamedFile(&error))
         return fail(error);
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -10,6 +11,18 @@
 #include <windows.h>
 
 namespace tvk::replacingfile {
+
+// Windows has no unnamed files: saves go through named ones.
+bool createUnnamed(QFile&, const QString&, const QString&)
+{
+    return false;
+}
+
+bool linkUnnamed(QFile&, const QString&, QString* error)
+{
+    *error = reasonOf(ENOSYS);
+    return false;
+}
 
 bool createNew(QFile& file, const QString& path, const QString& model, QString* error)
 {
@@ -30,6 +43,11 @@ bool createNew(QFile& file, const QString& path, const QString& model, QString* 
     if (QFileInfo::exists(model))
         QFile::setPermissions(path, QFileInfo(model).permissions());
     return true;
+}
+
+QDateTime modificationTime(const QFile& file)
+{
+    return QFileInfo(file.fileName()).lastModified();
 }
 
 bool syncToDisk(QFile& file, QString* error)

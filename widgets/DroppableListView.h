@@ -23,6 +23,9 @@ public:
     // Switches between rows and tiles; drops stay accepted in both.
     void setViewMode(QListView::ViewMode mode);
 
+    // ("file", native path) per URL in order, else one ("code", text), else nothing.
+    static DroppedData droppedData(const QMimeData* mime);
+
 public Q_SLOTS:
     void itemPressed(const QModelIndex& idx);
 
@@ -44,8 +47,6 @@ private:
     void acceptDropsOnViewAndViewport();
     void leaveDraggingState();
     static bool carriesUrlsOrText(const QMimeData* mime);
-    // ("file", native path) per URL in order, else one ("code", text), else nothing.
-    static DroppedData droppedData(const QMimeData* mime);
 };
 
 } // namespace tvk

@@ -19,6 +19,15 @@ FileStamp FileStamp::of(const QString& path)
     return info.exists() ? stampOf(info) : FileStamp{};
 }
 
+FileStamp FileStamp::ofPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    // One look at the file for both the kind and the stamp.
+    const QFileInfo info(path);
+    return info.isFile() || info.isDir() ? stampOf(info) : FileStamp{};
+}
+
 FileStamp FileStamp::ofRegularFile(const QString& path)
 {
     if (path.isEmpty())

@@ -15,8 +15,12 @@ struct TARVISK_EXPORT FileStamp {
     qint64 size = -1;
 
     static FileStamp of(const QString& path);
-    // The same for a regular file (after following links) only: a FIFO, a
-    // device or a folder has none, as a missing file.
+    // The same for what may stand at a picture's path: a regular file or a
+    // folder (after following links), as picturefile::present judges it; a
+    // FIFO, a device or a socket has none, as a missing file.
+    static FileStamp ofPicture(const QString& path);
+    // The same for a regular file only (after following links): anything
+    // else has none.
     static FileStamp ofRegularFile(const QString& path);
     bool operator==(const FileStamp& other) const
     {

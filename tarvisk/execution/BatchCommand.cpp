@@ -1,6 +1,5 @@
 #include "execution/BatchCommand.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -69,8 +68,10 @@ QStringList forFile(const QString& path)
     if (!interpreter)
         return {shell, path};
     QStringList command = *interpreter;
-    if (QDir::isRelativePath(command.first()))
-        command.first() = QFileInfo(path).absoluteDir().filePath(command.first());
+    // Joined as text: to Qt a name that starts with ':' is a resource's path,
+    // not one relative to the folder.
+    if (!command.first().startsWith(QLatin1Char('/')))
+        command.first() = QFileInfo(path).absolutePath() + QLatin1Char('/') + command.first();
     command.append(path);
     return command;
 }

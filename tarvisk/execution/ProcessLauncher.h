@@ -27,7 +27,9 @@ struct RunChannel {
 
 // The platform layer of the process runners. Every start is detached: the
 // child is not waited for, it outlives the launcher, and its output goes to
-// the run's log file, never to a pipe that could make it wait. A start that
+// the run's log file (on Linux through its watcher, which also copies it to
+// the launcher's own output while the launcher lives), never to a pipe that
+// could make it wait. A start that
 // cannot be made throws std::runtime_error; nothing is started then. The
 // launcher's own working directory is never changed: the child's is given to
 // the process API.

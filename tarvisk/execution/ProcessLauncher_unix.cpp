@@ -1,16 +1,16 @@
 #include "execution/ProcessLauncher.h"
 
 #include "Paths.h"
+#include "common/DesktopEntry.h"
 #include "common/PackageFolder.h"
 #include "execution/BatchCommand.h"
-#include "execution/DesktopEntry.h"
+#include "execution/ProgramSearch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -287,18 +287,23 @@ void startDetached(const QString& program, const QStringList& arguments, const Q
                    RunChannel& run, const QString& description = QString())
 {
     run.command = description.isEmpty() ? describe(program, arguments) : description;
+    // A name without a slash (a launcher's Exec line) is looked up as a
+    // shell would, but never in the working folder.
+    const QString file = program.contains(QLatin1Char('/')) ? program : programsearch::find(program);
+    if (file.isEmpty())
+        cannotStart(program, QStringLiteral("not found in the folders of PATH (the working folder is never searched)"));
     const QString watcher = run.logPath.isEmpty() || run.recordPath.isEmpty() ? QString() : watcherProgram();
     if (watcher.isEmpty())
-        startUnwatched(program, arguments, workingDirectory, run);
+        startUnwatched(file, arguments, workingDirectory, run);
     else
-        startWatched(watcher, program, arguments, workingDirectory, run);
+        startWatched(watcher, file, arguments, workingDirectory, run);
 }
 
 // The desktop's own launcher tool honours every key of the entry; without
 // it the entry's Exec line is started as it stands.
 void startDesktopEntry(const QString& path, const QString& workingDirectory, RunChannel& run)
 {
-    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    const QString gio = programsearch::find(QStringLiteral("gio"));
     if (!gio.isEmpty()) {
         startDetached(gio, {QStringLiteral("launch"), path}, workingDirectory, run);
         return;

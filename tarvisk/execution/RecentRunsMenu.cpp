@@ -21,7 +21,15 @@ QString entryText(const RunRecord& run, const QDate& today)
     // "&" would mark a mnemonic in a menu entry.
     QString item = run.item;
     item.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return when + QStringLiteral("  ") + item + QStringLiteral(" \u2014 ") + run.result();
+    QString text = when + QStringLiteral("  ") + item + QStringLiteral(" \u2014 ") + run.result();
+    // One line: a record's item or reason may hold line breaks, and a tab
+    // would start the entry's shortcut column.
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return text;
 }
 
 bool open(const QString& path)

@@ -3,6 +3,7 @@
 #include "execution/ProcessLauncher.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 namespace tvk {
 
@@ -73,7 +74,10 @@ QString unescaped(const QByteArray& value)
         const char next = value.at(++i);
         out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
     }
-    return QString::fromUtf8(out);
+    // A value's leading U+FEFF is text: fromUtf8 would drop it as a
+    // byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(out);
 }
 
 void readEnd(RunRecord& run, const QString& end)
@@ -89,6 +93,10 @@ void readEnd(RunRecord& run, const QString& end)
         run.state = RunRecord::State::Signalled;
     else
         run.state = RunRecord::State::Unknown;
+    // Only an exit or a signal has a number; written again, no other end
+    // would keep one.
+    if (run.state != RunRecord::State::Exited && run.state != RunRecord::State::Signalled)
+        run.code = 0;
 }
 
 } // namespace

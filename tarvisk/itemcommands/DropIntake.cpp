@@ -2,6 +2,7 @@
 
 #include "ModalDialogs.h"
 #include "Paths.h"
+#include "PictureFile.h"
 #include "context/PaletteContext.h"
 #include "itemcommands/ItemCommands.h"
 #include "items/FileKinds.h"
@@ -40,9 +41,9 @@ QString DropIntake::iconPathFor(const QString& path, const QString& language) co
     // working folder is taken for its picture.
     else if (!path.isEmpty())
         iconPath = paths::withoutExtension(path) + QStringLiteral(".png");
-    // A picture beside the file must be a regular file; anything else there
-    // counts as missing.
-    const bool found = language == QLatin1String("exe") ? QFileInfo::exists(iconPath) : QFileInfo(iconPath).isFile();
+    // A FIFO or a device beside the file counts as missing; a folder keeps
+    // its path, as any existing file.
+    const bool found = language == QLatin1String("exe") ? QFileInfo::exists(iconPath) : picturefile::present(iconPath);
     if (iconPath.isEmpty() || !found)
         iconPath = m_context.getImgPath(QStringLiteral("unknown-document"));
     return iconPath;

@@ -74,12 +74,12 @@ IconOutcome resolve(const IconRequest& request)
     }
     const bool relative = request.iconPath.startsWith(QLatin1Char('.'));
     QString path = relative ? resolveRelative(request.iconPath, request.presetFolder) : request.iconPath;
-    // Only a regular file is a picture: a FIFO, a device or a folder shows
-    // as a missing file does, and is never opened.
-    FileStamp stamp = FileStamp::ofRegularFile(path);
+    // A FIFO, a device or a socket shows as a missing file does, and is
+    // never opened; a folder is there, as a null picture.
+    FileStamp stamp = FileStamp::ofPicture(path);
     for (qsizetype i = 0; relative && !stamp.exists && i < request.otherFolders.size(); ++i) {
         const QString other = resolveRelative(request.iconPath, request.otherFolders[i]);
-        const FileStamp otherStamp = FileStamp::ofRegularFile(other);
+        const FileStamp otherStamp = FileStamp::ofPicture(other);
         if (otherStamp.exists) {
             path = other;
             stamp = otherStamp;
@@ -87,7 +87,7 @@ IconOutcome resolve(const IconRequest& request)
     }
     if (!stamp.exists) {
         path = request.unknownImage;
-        stamp = FileStamp::ofRegularFile(path);
+        stamp = FileStamp::ofPicture(path);
         if (!stamp.exists)
             return outcome; // no file at all: a null picture
     }

@@ -3,13 +3,11 @@
 #include "Paths.h"
 #include "PictureFile.h"
 #include "RegularFile.h"
+#include "common/DesktopEntry.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QStringList>
-
-#include <optional>
 
 namespace tvk::platformprogramicon {
 
@@ -22,17 +20,6 @@ constexpr qint64 MAX_DESKTOP_FILE = 256 * 1024;
 QPixmap pixmapOf(const QIcon& icon)
 {
     return icon.isNull() ? QPixmap() : icon.pixmap(ICON_SIZE, ICON_SIZE);
-}
-
-// The value of "Icon=" on a line of the group, or nothing.
-std::optional<QString> iconKeyValue(const QString& line)
-{
-    if (!line.startsWith(QLatin1String("Icon")))
-        return std::nullopt;
-    const QString rest = line.mid(4).trimmed();
-    if (!rest.startsWith(QLatin1Char('=')))
-        return std::nullopt;
-    return rest.mid(1).trimmed();
 }
 
 QPixmap namedIcon(const QString& name)
@@ -56,20 +43,8 @@ QString desktopEntryIcon(const QString& path)
     QFile file;
     if (!regularfile::open(file, path))
         return {};
-    const QStringList lines = QString::fromUtf8(file.read(MAX_DESKTOP_FILE)).split(QLatin1Char('\n'));
-    bool inEntry = false;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        if (const std::optional<QString> value = iconKeyValue(line))
-            return *value;
-    }
-    return {};
+    // Read as the launcher is started: its values unescaped ("\s" a space).
+    return DesktopEntry::parse(file.read(MAX_DESKTOP_FILE), path).value(QStringLiteral("Icon"));
 }
 
 QPixmap iconOf(const QString& path)

@@ -29,22 +29,6 @@ namespace tvk {
 
 namespace {
 
-// A typed preset name must come back as the same entry of the selector: a
-// plain file name inside the preset folder that the listing shows as it was
-// typed. "\" is refused everywhere, so that a preset never changes its name
-// (or its folder) with the platform that reads it.
-bool comesBackAsTyped(const QString& name)
-{
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar()))
-        return false;
-#ifdef Q_OS_WIN
-    // "a:b" would write a stream "b.tvk" of a file "a".
-    if (name.contains(QLatin1Char(':')))
-        return false;
-#endif
-    return presetfolder::presetNameOfFile(name + QStringLiteral(".tvk")) == name;
-}
-
 // Whether two paths name one file: the same text, or one existing file
 // (another letter case where that is the same name, a link).
 bool sameFile(const QString& a, const QString& b)
@@ -348,9 +332,9 @@ std::optional<PresetResult> PresetCommands::actionSaveAs()
                                          QStringLiteral("Preset name"));
     if (!name || name->isEmpty())
         return std::nullopt;
-    if (!comesBackAsTyped(*name)) {
-        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\" or \"\\\" "
-                                 "or be made only of dots.")
+    if (!presetfolder::comesBackAsTyped(*name)) {
+        showError(QStringLiteral("Cannot save preset \"%1\": a preset name must not hold \"/\", \"\\\" or an "
+                                 "unpaired surrogate, or be made only of dots.")
                       .arg(*name));
         return PresetResult{false, QString()};
     }

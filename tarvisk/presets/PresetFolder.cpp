@@ -97,7 +97,9 @@ QStringList presetNames(const QString& presetFolder)
     QStringList names;
     for (const QString& entry : entries) {
         const std::optional<QString> name = presetNameOfFile(entry);
-        if (name && QFileInfo(folder.filePath(entry)).isFile())
+        // Joined as text: to Qt a name that starts with ':' is a resource's
+        // path, not one in the folder.
+        if (name && QFileInfo(folder.path() + QLatin1Char('/') + entry).isFile())
             names.append(*name);
     }
     std::stable_sort(names.begin(), names.end(),
@@ -122,6 +124,22 @@ QString presetNameOfPath(const QString& path)
 {
     const QString fileName = QFileInfo(path).fileName();
     return presetNameOfFile(fileName).value_or(paths::withoutExtension(fileName));
+}
+
+bool comesBackAsTyped(const QString& name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar()))
+        return false;
+    // A lone half of a surrogate pair has no encoding in a file name: the
+    // file would be listed under another name.
+    if (QFile::decodeName(QFile::encodeName(name)) != name)
+        return false;
+#ifdef Q_OS_WIN
+    // "a:b" would write a stream "b.tvk" of a file "a".
+    if (name.contains(QLatin1Char(':')))
+        return false;
+#endif
+    return presetNameOfFile(name + QStringLiteral(".tvk")) == name;
 }
 
 } // namespace tvk::presetfolder

@@ -39,4 +39,11 @@ TARVISK_EXPORT std::optional<QString> presetNameOfFile(const QString& fileName);
 // The preset name of a preset file's path.
 TARVISK_EXPORT QString presetNameOfPath(const QString& path);
 
+// Whether a typed preset name (Save As) comes back as the same entry of the
+// selector: a plain file name inside the preset folder that the listing
+// shows as it was typed, which also rules out a text that file names cannot
+// hold (an unpaired surrogate). "\" is refused everywhere, so that a preset
+// never changes its name (or its folder) with the platform that reads it.
+TARVISK_EXPORT bool comesBackAsTyped(const QString& name);
+
 } // namespace tvk::presetfolder

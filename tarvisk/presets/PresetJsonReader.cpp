@@ -7,6 +7,7 @@
 #include <rapidjson/reader.h>
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -164,6 +165,12 @@ private:
         // An empty string is a value, not "no value": keep it non-null.
         if (utf8.empty())
             return QString::fromLatin1("");
+        // fromUtf8 drops a byte-order mark at the start, as it would a
+        // file's; at the start of a value it is part of the text.
+        if (utf8.substr(0, 3) == std::string_view("\xEF\xBB\xBF", 3)) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        }
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     }
 

@@ -3,6 +3,7 @@
 #include "FakeEditorHost.h"
 #include "ModalDriver.h"
 #include "RecordingDialogs.h"
+#include "SpecialFiles.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -344,14 +345,39 @@ private Q_SLOTS:
         QCOMPARE(shownIcon(*editor).pixelColor(16, 16), QColor(Qt::red));
     }
 
+    void missingIconShowsStockImageAndKeepsPath_data()
+    {
+        QTest::addColumn<QString>("kind"); // what stands at the icon path
+        QTest::addColumn<bool>("stock");   // the stock image, else a null picture
+        QTest::newRow("nothing") << "nothing" << true;
+        // A folder is there, as a null picture; a FIFO or a device is never
+        // opened and shows as missing.
+        QTest::newRow("folder") << "folder" << false;
+#ifndef Q_OS_WIN
+        QTest::newRow("FIFO") << "FIFO" << true;
+        QTest::newRow("link to a device") << "device" << true;
+#endif
+    }
+
     void missingIconShowsStockImageAndKeepsPath()
     {
+        QFETCH(QString, kind);
+        QFETCH(bool, stock);
         FakeEditorHost host;
-        const QString missing = host.rootPath(QStringLiteral("gone.png"));
-        auto editor = openEditor(host, {QStringLiteral("a"), {}, missing, QStringLiteral("bat"), {}, {}, {}});
-        QCOMPARE(shownIcon(*editor), imageOf(host.getImgPath(QStringLiteral("unknown-document"))));
+        const QString path = host.rootPath(QStringLiteral("odd.png"));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("FIFO"))
+            QVERIFY(specialfiles::makeFifo(path));
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        auto editor = openEditor(host, {QStringLiteral("a"), {}, path, QStringLiteral("bat"), {}, {}, {}});
+        if (stock)
+            QCOMPARE(shownIcon(*editor), imageOf(host.getImgPath(QStringLiteral("unknown-document"))));
+        else
+            QVERIFY(editor->widgets().iconBtn->icon().isNull());
         editor->okBtnClicked();
-        QCOMPARE(editor->result->icon_path, missing);
+        QCOMPARE(editor->result->icon_path, path);
     }
 
     // A launcher holds no picture: the editor shows the icon the window shows

@@ -35,6 +35,10 @@ void TestBatchCommand::commandOfFile_data()
     QTest::newRow("no line end") << QByteArray("#!/bin/bash") << QStringList{"/bin/bash", file};
     QTest::newRow("relative interpreter") << QByteArray("#!tools/run it\n")
                                           << QStringList{"<dir>/tools/run", "it", file};
+    // To Qt, a path that starts with ':' names a resource; to the kernel it
+    // is a file in the working folder.
+    QTest::newRow("relative interpreter with a colon") << QByteArray("#!:run it\n")
+                                                       << QStringList{"<dir>/:run", "it", file};
     QTest::newRow("shell characters stay text")
         << QByteArray("#!/bin/echo $(touch x); `id` \"a b\"\n")
         << QStringList{"/bin/echo", "$(touch x); `id` \"a b\"", file};

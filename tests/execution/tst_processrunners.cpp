@@ -60,6 +60,8 @@ private Q_SLOTS:
     void shortcutOnlyWithExactExtension();
     void desktopLauncherStartsItsCommand_data();
     void desktopLauncherStartsItsCommand();
+    void bareNameIsFoundOnPathOnly_data();
+    void bareNameIsFoundOnPathOnly();
 
 private:
     // A run that must have started nothing: a batch file started after it
@@ -301,6 +303,61 @@ void TestProcessRunners::desktopLauncherStartsItsCommand()
     const QString marker = folder + QStringLiteral("/app.txt");
     QTRY_COMPARE_WITH_TIMEOUT(testenv::readFile(marker).count('\n'), qsizetype(2), deadlineMs);
     QCOMPARE(testenv::readFile(marker), "first arg\n" + canonical(folder).toUtf8() + "\n");
+}
+
+void TestProcessRunners::bareNameIsFoundOnPathOnly_data()
+{
+    // PATH's folders: <tools> holds the program, <empty> nothing; the empty
+    // entry, "." and "bin" all name the working folder (or the launcher's).
+    QTest::addColumn<QString>("searchPath");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("on PATH after entries for the working folder") << QStringLiteral("::.:bin:./:<tools>") << true;
+    QTest::newRow("on PATH, first") << QStringLiteral("<tools>:.") << true;
+    QTest::newRow("only in the working folder") << QStringLiteral(":.:bin:<empty>") << false;
+    QTest::newRow("empty PATH") << QString() << false;
+}
+
+// A launcher whose Exec line names a program without a folder, started by
+// its Exec line (no gio on PATH). An executable of the same name lies in the
+// entry's working folder (its "Path="), in a "bin" folder there and in the
+// launcher's own folder: none of them may run.
+void TestProcessRunners::bareNameIsFoundOnPathOnly()
+{
+    QFETCH(QString, searchPath);
+    QFETCH(bool, found);
+    const QString tools = m_dir->filePath(QStringLiteral("tools"));
+    const QString work = m_dir->filePath(QStringLiteral("shared work"));
+    const QString decoyMarker = m_dir->filePath(QStringLiteral("decoy ran.txt"));
+    const QString marker = m_dir->filePath(QStringLiteral("probe ran.txt"));
+    writeScript(tools + QStringLiteral("/probe"),
+                "#!/bin/sh\necho \"$1\" > '" + marker.toUtf8() + "'\npwd >> '" + marker.toUtf8() + "'\n", true);
+    const QByteArray decoy = "#!/bin/sh\necho \"$0\" >> '" + decoyMarker.toUtf8() + "'\n";
+    for (const QString& folder : {work, work + QStringLiteral("/bin"), m_launcherFolder})
+        writeScript(folder + QStringLiteral("/probe"), decoy, true);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("empty"))));
+    searchPath.replace(QStringLiteral("<tools>"), tools);
+    searchPath.replace(QStringLiteral("<empty>"), m_dir->filePath(QStringLiteral("empty")));
+    const ScopedEnv path("PATH", searchPath);
+    QVERIFY(QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty());
+
+    const QString entry = m_dir->filePath(QStringLiteral("apps/probe.desktop"));
+    testenv::writeFile(entry, "[Desktop Entry]\nType=Application\nName=Probe\nPath=" + work.toUtf8()
+                                  + "\nExec=probe \"an argument\"\n");
+    if (!found) {
+        try {
+            m_window->_call_EXEFile(entry);
+            QFAIL("the start did not fail");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("PATH")), error.what());
+        }
+        expectNothingStarted(decoyMarker);
+        return;
+    }
+    QVERIFY(m_window->_call_EXEFile(entry));
+    QTRY_COMPARE_WITH_TIMEOUT(testenv::readFile(marker).count('\n'), qsizetype(2), deadlineMs);
+    QCOMPARE(testenv::readFile(marker), "an argument\n" + canonical(work).toUtf8() + "\n");
+    // A run after this one has ended: a decoy would have run by then.
+    expectNothingStarted(decoyMarker);
 }
 
 QTEST_MAIN(TestProcessRunners)

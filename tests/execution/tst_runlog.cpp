@@ -50,6 +50,8 @@ private Q_SLOTS:
 
     void recordFileRoundTrip_data();
     void recordFileRoundTrip();
+    void endLineOfARecord_data();
+    void endLineOfARecord();
     void endOfAChild_data();
     void endOfAChild();
     void aFailedStartIsRecordedAndThrown();
@@ -108,6 +110,7 @@ void TestRunLog::recordFileRoundTrip_data()
     QTest::newRow("not started, odd text") << State::CouldNotStart << 0
                                            << QStringLiteral("two\nlines\r\\n and a backslash\\ \u00e9\u4e2d");
     QTest::newRow("running") << State::Running << 0 << QStringLiteral("  spaced  ");
+    QTest::newRow("starting with U+FEFF") << State::Exited << 0 << QChar(0xFEFF) + QStringLiteral("Render");
 }
 
 void TestRunLog::recordFileRoundTrip()
@@ -137,6 +140,35 @@ void TestRunLog::recordFileRoundTrip()
     QCOMPARE(back.state, state);
     QCOMPARE(back.code, code);
     QCOMPARE(back.reason, run.reason);
+}
+
+void TestRunLog::endLineOfARecord_data()
+{
+    QTest::addColumn<QByteArray>("end"); // the record's end lines, as another version may write them
+    QTest::addColumn<State>("state");
+    QTest::addColumn<int>("code");
+    QTest::newRow("exit status") << QByteArray("end=exited 3\n") << State::Exited << 3;
+    QTest::newRow("signal") << QByteArray("end=signal 9\n") << State::Signalled << 9;
+    QTest::newRow("not started") << QByteArray("end=not started\n") << State::CouldNotStart << 0;
+    QTest::newRow("unknown") << QByteArray("end=unknown\n") << State::Unknown << 0;
+    // An end of no known kind has no number, even one that looks like it.
+    QTest::newRow("unknown kind with a number") << QByteArray("end=signa$l 9\n") << State::Unknown << 0;
+    QTest::newRow("number that is none") << QByteArray("end=exited x\n") << State::Unknown << 0;
+    QTest::newRow("the last end counts") << QByteArray("end=exited 3\nend=paused 5\n") << State::Unknown << 0;
+}
+
+void TestRunLog::endLineOfARecord()
+{
+    QFETCH(QByteArray, end);
+    QFETCH(State, state);
+    QFETCH(int, code);
+    const RunRecord run = tvk::runrecordfile::parse("item=job\ncommand=/bin/sh job.sh\npid=12\n" + end);
+    QCOMPARE(run.state, state);
+    QCOMPARE(run.code, code);
+    // Written again as the product writes ends, it reads back the same.
+    const RunRecord again = tvk::runrecordfile::parse(tvk::runrecordfile::endLines(run));
+    QCOMPARE(again.state, state);
+    QCOMPARE(again.code, code);
 }
 
 void TestRunLog::endOfAChild_data()
@@ -362,6 +394,11 @@ void TestRunLog::menuEntryText_data()
                                  << QStringLiteral("2024-05-06 14:02  Render \u2014 exit status 3");
     QTest::newRow("ampersand") << day << QStringLiteral("Cut & paste")
                                << QStringLiteral("14:02:07  Cut && paste \u2014 exit status 3");
+    // An entry is one line; a tab would start a menu's shortcut column.
+    QTest::newRow("line breaks") << day << QStringLiteral("two\nlines\r\nand\u2028more")
+                                 << QStringLiteral("14:02:07  two lines  and more \u2014 exit status 3");
+    QTest::newRow("tab and control characters") << day << QStringLiteral("a\tb\x1b[31mc")
+                                                << QStringLiteral("14:02:07  a b [31mc \u2014 exit status 3");
 }
 
 void TestRunLog::menuEntryText()

@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "Paths.h"
 #include "RecordingDialogs.h"
+#include "SpecialFiles.h"
 #include "WindowFixture.h"
 #include "items/FileKinds.h"
 #include "items/PlatformProgramIcon.h"
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using tvk::roles::description_role;
 using tvk::roles::icon_path_role;
@@ -182,30 +185,53 @@ private Q_SLOTS:
     void iconPath_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("pictureBeside");
-        QTest::addColumn<QString>("expected"); // "beside", "itself", "stock"
-        QTest::newRow("picture beside") << "build.bat" << true << "beside";
-        QTest::newRow("no picture beside") << "build.bat" << false << "stock";
-        QTest::newRow("unknown kind with picture") << "notes.txt" << true << "beside";
-        QTest::newRow("program shows itself") << "Viewer.exe" << true << "itself";
+        QTest::addColumn<QString>("beside"); // at <file>.png: "picture", "nothing", "folder", "FIFO", "device"
+        QTest::addColumn<QString>("expected"); // "beside", "null beside", "itself", "stock"
+        QTest::newRow("picture beside") << "build.bat" << "picture" << "beside";
+        QTest::newRow("no picture beside") << "build.bat" << "nothing" << "stock";
+        QTest::newRow("unknown kind with picture") << "notes.txt" << "picture" << "beside";
+        QTest::newRow("program shows itself") << "Viewer.exe" << "picture" << "itself";
+        // A folder keeps its path, as any existing file; a FIFO or a device
+        // counts as missing.
+        QTest::newRow("folder beside") << "build.bat" << "folder" << "null beside";
+#ifndef Q_OS_WIN
+        QTest::newRow("FIFO beside") << "build.bat" << "FIFO" << "stock";
+        QTest::newRow("device beside") << "build.bat" << "device" << "stock";
+#endif
     }
 
     void iconPath()
     {
         QFETCH(QString, file);
-        QFETCH(bool, pictureBeside);
+        QFETCH(QString, beside);
         QFETCH(QString, expected);
         auto shown = windowWithItems({});
         tvk::tarvisk& w = *shown->window;
         const QString path = QDir::toNativeSeparators(touch(shown->root.filePath(QStringLiteral("t/") + file)));
-        const QString beside = tvk::paths::withoutExtension(path) + QStringLiteral(".png");
-        if (pictureBeside)
-            writeImage(beside, Qt::blue);
+        const QString besidePath = tvk::paths::withoutExtension(path) + QStringLiteral(".png");
+        if (beside == QLatin1String("picture"))
+            writeImage(besidePath, Qt::blue);
+        else if (beside == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(besidePath));
+        else if (beside == QLatin1String("FIFO"))
+            QVERIFY(specialfiles::makeFifo(besidePath));
+        else if (beside == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), besidePath));
+        std::optional<specialfiles::FifoRescue> rescue;
+        if (beside == QLatin1String("FIFO"))
+            rescue.emplace(besidePath);
         w._drop_file(path);
+        if (rescue) {
+            rescue->finished();
+            QVERIFY2(!rescue->rescued(), "the FIFO beside was opened");
+        }
         QStandardItem* item = lastItem(w);
         if (expected == QLatin1String("beside")) {
-            QCOMPARE(fieldOf(item, icon_path_role), beside);
+            QCOMPARE(fieldOf(item, icon_path_role), besidePath);
             QCOMPARE(centreOf(item), QColor(Qt::blue));
+        } else if (expected == QLatin1String("null beside")) {
+            QCOMPARE(fieldOf(item, icon_path_role), besidePath);
+            QVERIFY(item->data(icon_role).value<QPixmap>().isNull());
         } else if (expected == QLatin1String("itself")) {
             QCOMPARE(fieldOf(item, icon_path_role), path);
         } else {
@@ -366,6 +392,21 @@ private Q_SLOTS:
             QCOMPARE(fieldOf(item, icon_path_role), path);
         // Never an empty tile.
         QVERIFY(!item->data(icon_role).value<QPixmap>().isNull());
+    }
+
+    // The Icon value is read as the launcher is started: "\s" is a space.
+    void launcherIconValueIsUnescaped()
+    {
+        auto shown = windowWithItems({});
+        tvk::tarvisk& w = *shown->window;
+        const QString picture = writeImage(shown->root.filePath(QStringLiteral("my icons/tool.png")), Qt::blue);
+        QByteArray escaped = picture.toUtf8();
+        escaped.replace(' ', "\\s");
+        const QString path = shown->root.filePath(QStringLiteral("Tool.desktop"));
+        testenv::writeFile(path, "[Desktop Entry]\nType=Application\nName=Tool\nIcon=" + escaped + "\nExec=true\n");
+        QCOMPARE(tvk::platformprogramicon::desktopEntryIcon(path), picture);
+        w._drop_file(path);
+        QCOMPARE(centreOf(lastItem(w)), QColor(Qt::blue));
     }
 
     void launcherShowsItsThemeIcon()

@@ -1,4 +1,5 @@
 #include "DroppableListView.h"
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "app/EntryFunction.h"
 #include "items/ItemFactory.h"
@@ -14,6 +15,8 @@
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace tvk::roles;
 
@@ -111,6 +114,14 @@ void TestItemFactory::iconResolution_data()
     QTest::newRow("upper-case EXE is an image path") << QStringLiteral("<tmp>/RUN.EXE") << QStringLiteral("null");
     // Program icons are off on this platform: the stock image stands in.
     QTest::newRow("program icon unavailable") << QStringLiteral("<tmp>/run.exe") << QStringLiteral("unknown");
+    // A folder is there, as a null picture; what could block a reader or
+    // read without end is never opened and shows as missing.
+    QTest::newRow("folder") << QStringLiteral("<tmp>/folder.png") << QStringLiteral("null");
+    QTest::newRow("relative folder") << QStringLiteral("./folder.png") << QStringLiteral("null");
+#ifndef Q_OS_WIN
+    QTest::newRow("FIFO") << QStringLiteral("<tmp>/fifo.png") << QStringLiteral("unknown");
+    QTest::newRow("link to a device") << QStringLiteral("<tmp>/device.png") << QStringLiteral("unknown");
+#endif
 }
 
 void TestItemFactory::iconResolution()
@@ -122,9 +133,22 @@ void TestItemFactory::iconResolution()
     writeImage(m_shown->presetFolder() + QStringLiteral("/red.png"), Qt::red);
     testenv::writeFile(tmp.filePath(QStringLiteral("RUN.EXE")), "MZ not an image");
     testenv::writeFile(tmp.filePath(QStringLiteral("run.exe")), "MZ not an image");
+    QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("folder.png"))));
+    QVERIFY(QDir().mkpath(m_shown->presetFolder() + QStringLiteral("/folder.png")));
+#ifndef Q_OS_WIN
+    QVERIFY(specialfiles::makeFifo(tmp.filePath(QStringLiteral("fifo.png"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), tmp.filePath(QStringLiteral("device.png"))));
+#endif
     iconPath.replace(QStringLiteral("<tmp>"), tmp.path());
 
+    std::optional<specialfiles::FifoRescue> rescue;
+    if (iconPath.endsWith(QStringLiteral("fifo.png")))
+        rescue.emplace(iconPath);
     const QImage icon = w->getIcon(iconPath).toImage();
+    if (rescue) {
+        rescue->finished();
+        QVERIFY2(!rescue->rescued(), "the FIFO was opened as a picture");
+    }
     if (expected == QLatin1String("null")) {
         QVERIFY(icon.isNull());
     } else if (expected == QLatin1String("red")) {

@@ -1,6 +1,6 @@
+#include "ItemRecord.h"
 #include "TestEnvironment.h"
 #include "app/StartupFailure.h"
-#include "ItemRecord.h"
 
 #include <QDir>
 #include <QDirIterator>

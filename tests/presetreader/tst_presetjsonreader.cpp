@@ -1,12 +1,14 @@
 // The streaming preset reader against the reading rules, and against Qt's
 // own JSON document classes on texts that both must accept.
 
+#include "TestEnvironment.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetJsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 using tvk::ItemRecord;
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void sameRecordsAsQt_data();
     void sameRecordsAsQt();
     void nullAndEmptyStayApart();
+    void byteOrderMarkStartingAValueIsText_data();
+    void byteOrderMarkStartingAValueIsText();
     void repeatedMemberCountsWithItsLastValue();
     void rejects_data();
     void rejects();
@@ -90,6 +94,35 @@ void tst_PresetJsonReader::nullAndEmptyStayApart()
     QVERIFY(!records[0].icon_path.isNull());
     QVERIFY(records[0].icon_path.isEmpty());
     QVERIFY(!records[0].program_path.isNull());
+}
+
+void tst_PresetJsonReader::byteOrderMarkStartingAValueIsText_data()
+{
+    QTest::addColumn<QByteArray>("value"); // the name member as written
+    QTest::addColumn<QString>("name");
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("as UTF-8") << QByteArray("\"\xEF\xBB\xBFStart\"") << mark + QStringLiteral("Start");
+    QTest::newRow("escaped") << QByteArray("\"\\ufeffStart\"") << mark + QStringLiteral("Start");
+    QTest::newRow("two of them") << QByteArray("\"\xEF\xBB\xBF\xEF\xBB\xBFx\"") << mark + mark + QStringLiteral("x");
+    QTest::newRow("alone") << QByteArray("\"\xEF\xBB\xBF\"") << mark;
+    QTest::newRow("inside") << QByteArray("\"a\xEF\xBB\xBF\"") << QStringLiteral("a") + mark;
+}
+
+// Only a file's first bytes can be a byte-order mark; in a value, such as
+// code pasted from a file that began with one, it is text and stays.
+void tst_PresetJsonReader::byteOrderMarkStartingAValueIsText()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, name);
+    const QList<ItemRecord> records = tvk::presetfile::parse(withName(value), QStringLiteral("mem"));
+    QCOMPARE(records.value(0).name, name);
+    const QByteArray saved = tvk::presetfile::serialize(records);
+    QCOMPARE(tvk::presetfile::parse(saved, QStringLiteral("saved")).value(0).name, name);
+    // Read from a file in pieces as well.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mark.tvk"));
+    testenv::writeFile(path, saved);
+    QCOMPARE(tvk::presetfile::read(path).value(0).name, name);
 }
 
 void tst_PresetJsonReader::repeatedMemberCountsWithItsLastValue()

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void onlyRegularFilesAreReadAsPresets();
     void onlyRegularFilesAreReadAsPictures_data();
     void onlyRegularFilesAreReadAsPictures();
+    void foldersAndFilesArePresentAsPictures_data();
+    void foldersAndFilesArePresentAsPictures();
 };
 
 // Another program truncates the preset and writes it again, over and over.
@@ -215,6 +217,31 @@ void TestOddFiles::onlyRegularFilesAreReadAsPictures()
     });
     QVERIFY2(outcome.has_value(), "the read did not end");
     QCOMPARE(*outcome, regular ? 0 : 10);
+}
+
+void TestOddFiles::foldersAndFilesArePresentAsPictures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("FIFO") << "FIFO" << false;
+    QTest::newRow("link to a device") << "link to a device" << false;
+    QTest::newRow("broken link") << "broken link" << false;
+    // A folder is there: an item keeps its path and shows a null picture.
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("link to a picture") << "link to a picture" << true;
+}
+
+void TestOddFiles::foldersAndFilesArePresentAsPictures()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, present);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("odd.png"));
+    if (!makeEntry(kind, path, folder.path()))
+        QSKIP("this system cannot make such an entry");
+    QCOMPARE(tvk::picturefile::present(path), present);
+    QVERIFY(!tvk::picturefile::present(folder.filePath(QStringLiteral("missing.png"))));
+    QVERIFY(!tvk::picturefile::present(QString()));
 }
 
 QTEST_GUILESS_MAIN(TestOddFiles)

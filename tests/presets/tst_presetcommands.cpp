@@ -209,6 +209,9 @@ void TestPresetCommands::saveAsRefusesNamesThatWouldNotComeBack_data()
     QTest::newRow("backslash leading out") << QStringLiteral("..\\escape");
     // The system ends the file name at the NUL.
     QTest::newRow("NUL") << QStringLiteral("a") + QChar() + QStringLiteral("b");
+    // No encoding in a file name: the file would be listed as "a\uFFFDb".
+    QTest::newRow("unpaired high surrogate") << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    QTest::newRow("unpaired low surrogate at the end") << QStringLiteral("render") + QChar(0xDFFF);
 }
 
 void TestPresetCommands::saveAsRefusesNamesThatWouldNotComeBack()
@@ -232,7 +235,8 @@ void TestPresetCommands::saveAsRefusesNamesThatWouldNotComeBack()
     QVERIFY(boxes[0].text.contains(name));
     // The rule as the user types it: one backslash.
     QVERIFY2(boxes[0].text.endsWith(
-                 QStringLiteral(": a preset name must not hold \"/\" or \"\\\" or be made only of dots.")),
+                 QStringLiteral(": a preset name must not hold \"/\", \"\\\" or an unpaired surrogate, or be made "
+                                "only of dots.")),
              qPrintable(boxes[0].text));
     QCOMPARE(everyFile(), filesBefore);
     QCOMPARE(selectorEntries(), entries);
@@ -246,6 +250,9 @@ void TestPresetCommands::saveAsNamesWithDotsComeBack_data()
     QTest::newRow("leading dot") << QStringLiteral(".hidden");
     QTest::newRow("dots around") << QStringLiteral("..a..");
     QTest::newRow("inner dot") << QStringLiteral("v1.2");
+    // To Qt, a path that starts with ':' names a resource.
+    QTest::newRow("leading colon") << QStringLiteral(":.");
+    QTest::newRow("leading colon, with a space") << QStringLiteral(":shot list");
 }
 
 void TestPresetCommands::saveAsNamesWithDotsComeBack()

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void savedItemsFollowModelOrderEvenWhenFiltered();
     void failedSaveKeepsOldFileAndShowsError_data();
     void failedSaveKeepsOldFileAndShowsError();
+    void presetWithTheLongestFileNameSavesAgain_data();
     void presetWithTheLongestFileNameSavesAgain();
     void saveKeepsLinksAndPermissions();
     void fifosNeitherBlockNorShow();
@@ -278,14 +279,26 @@ void TestPresetFile::failedSaveKeepsOldFileAndShowsError()
 #endif
 }
 
-// The longest file name the system allows (255 bytes): Save As could make
-// it, so Save must manage it too, still replacing the file whole.
+void TestPresetFile::presetWithTheLongestFileNameSavesAgain_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("bytes"); // of the file name, with ".tvk"
+    QTest::newRow("255 bytes") << QString(255 - 4, QLatin1Char('p')) << 255;
+    QTest::newRow("254 bytes") << QString(254 - 4, QLatin1Char('p')) << 254;
+    QTest::newRow("249 bytes") << QString(249 - 4, QLatin1Char('p')) << 249;
+    QTest::newRow("255 bytes, two to a letter") << QString(125, QChar(0xe9)) + QLatin1Char('p') << 255;
+}
+
+// The longest file names the system allows (up to 255 bytes): Save As could
+// make them, so Save must manage them too, still replacing the file whole.
 void TestPresetFile::presetWithTheLongestFileNameSavesAgain()
 {
+    QFETCH(QString, name);
+    QFETCH(int, bytes);
+    QCOMPARE(QFile::encodeName(name + QStringLiteral(".tvk")).size(), qsizetype(bytes));
     auto shown = testenv::showWindow();
     tvk::tarvisk& window = *shown->window;
     const QString folder = shown->presetFolder();
-    const QString name(255 - 4, QLatin1Char('p'));
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".tvk");
     testenv::writePreset(path, {testenv::record(QStringLiteral("old"))});
     window.buildPresetList();

@@ -1,4 +1,4 @@
-#include "execution/DesktopEntry.h"
+#include "common/DesktopEntry.h"
 
 #include <QFile>
 
