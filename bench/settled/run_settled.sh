@@ -2,7 +2,9 @@
 # Start to settled: the tarvisk program under an Xvfb of its own, opening at
 # start a generated preset of ITEMS items with a picture of its own each,
 # against the same items sharing 40 pictures, runs interleaved. Usage:
-#   run_settled.sh [RUNS] [ITEMS]      (default 10 runs of each, 100000 items)
+#   run_settled.sh [RUNS] [ITEMS] [TIMER OPTIONS...]
+# (default 10 runs of each, 100000 items; options such as --display-mode Icon
+# go to tvk_settled_timer).
 # The presets are generated on first use into $TVK_SETTLED_ROOT (default
 # /tmp/tvk-settled-ITEMS) and kept. Run it on an otherwise idle machine.
 # The programs run on one processor, the one that runs a short loop fastest
@@ -11,6 +13,7 @@
 set -euo pipefail
 runs=${1:-10}
 items=${2:-100000}
+shift $(($# < 2 ? $# : 2))
 bench="@TVK_BENCH_DIR@"
 program="@TARVISK_PACKAGE_DIR@/tarvisk"
 root=${TVK_SETTLED_ROOT:-/tmp/tvk-settled-$items}
@@ -36,7 +39,7 @@ display=$(cat "$work/display")
 [[ -n $display ]] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 
-timer=("$bench/tvk_settled_timer" --root "$root" --items "$items" --runs "$runs" -- "$program")
+timer=("$bench/tvk_settled_timer" --root "$root" --items "$items" --runs "$runs" "$@" -- "$program")
 cpu=${TVK_BENCH_CPU-$(python3 "$bench/fastest_cpu.py")}
 echo "== Xvfb $DISPLAY, $items items, $runs runs each; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [[ -n $cpu ]]; then

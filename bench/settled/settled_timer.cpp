@@ -2,11 +2,12 @@
 // its start, a generated preset whose items each have a picture of their
 // own, against the same items sharing 40 pictures, interleaved run by run:
 //   tvk_settled_timer --root DIR [--items N] [--runs N] [--warmup N]
-//                     [--quiet MS] [--target RATIO] [--save-pictures DIR]
-//                     -- PROGRAM
+//                     [--quiet MS] [--target RATIO] [--display-mode List|Icon]
+//                     [--save-pictures DIR] -- PROGRAM
 // The presets (and the pictures) are generated into DIR/Standalone on first
 // use and kept for later runs. Before each start the window's settings file
-// names the preset to open, as after a session that ended with it open.
+// names the preset to open and the display mode (List unless told), as after
+// a session that ended with them.
 // Settled: the window's last paint before it stayed still for the quiet time
 // showing the pixels it ends with (the first warm-up run of each preset,
 // given three times the quiet time, says which). Prints the medians, then
@@ -39,13 +40,15 @@ struct Options {
     int quietMs = 1500;
     double targetRatio = 1.3;
     QString picturesDir;
+    QString displayMode = QStringLiteral("List");
     std::vector<std::string> program;
 };
 
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: settled_timer --root DIR [--items N] [--runs N] [--warmup N] [--quiet MS]\n"
-                         "                     [--target RATIO] [--save-pictures DIR] -- PROGRAM\n");
+                         "                     [--target RATIO] [--display-mode List|Icon] [--save-pictures DIR]\n"
+                         "                     -- PROGRAM\n");
     std::exit(2);
 }
 
@@ -72,6 +75,8 @@ Options parse(int argc, char** argv)
             options.quietMs = std::atoi(value().c_str());
         else if (arg == "--target")
             options.targetRatio = std::atof(value().c_str());
+        else if (arg == "--display-mode")
+            options.displayMode = QString::fromStdString(value());
         else if (arg == "--save-pictures")
             options.picturesDir = QString::fromStdString(value());
         else if (arg == "--")
@@ -82,7 +87,8 @@ Options parse(int argc, char** argv)
     for (++i; i < argc; ++i)
         options.program.emplace_back(argv[i]);
     if (options.root.isEmpty() || options.program.size() != 1 || options.items < 1 || options.runs < 1
-        || options.warmup < 1 || options.quietMs < 1 || options.targetRatio <= 0)
+        || options.warmup < 1 || options.quietMs < 1 || options.targetRatio <= 0
+        || (options.displayMode != QLatin1String("List") && options.displayMode != QLatin1String("Icon")))
         usage();
     return options;
 }
@@ -115,13 +121,14 @@ struct Contender {
     std::vector<double> settledMs, firstPaintMs, mapMs, cpuMs, paints;
 };
 
-// The settings of a session that ended with `preset` open in the list view.
+// The settings of a session that ended with `preset` open in the chosen view.
 void remember(const Options& options, const QString& preset)
 {
     QFile file(QDir(presetFolder(options)).filePath(QStringLiteral("tarvisk.ini")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + file.fileName().toStdString());
-    file.write(QStringLiteral("[MainWindow]\npreset=%1\ndisplay_mode=List\n").arg(preset).toUtf8());
+    file.write(
+        QStringLiteral("[MainWindow]\npreset=%1\ndisplay_mode=%2\n").arg(preset, options.displayMode).toUtf8());
 }
 
 SettledSample start(SettleProbe& probe, const Options& options, const Contender& contender, int quietMs)
@@ -187,7 +194,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < options.warmup; ++i) {
             for (Contender& contender : contenders) {
                 const bool first = contender.expected.isNull();
-                const SettledSample sample = start(probe, options, contender, first ? 3 * options.quietMs : options.quietMs);
+                const int quietMs = first ? 3 * options.quietMs : options.quietMs;
+                const SettledSample sample = start(probe, options, contender, quietMs);
                 if (first)
                     contender.expected = sample.picture;
             }
