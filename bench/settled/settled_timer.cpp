@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -220,10 +221,14 @@ int main(int argc, char** argv)
             print(contender);
         const Contender& own = contenders[0];
         const Contender& shared = contenders[1];
-        const double ofRounds = median(roundRatios(own.settledMs, shared.settledMs));
+        const std::vector<double> ratios = roundRatios(own.settledMs, shared.settledMs);
+        const double ofRounds = median(ratios);
         std::printf("ratio own/shared (settled): median of rounds %.3f, of medians %.3f   target <= %.2f: %s\n",
                     ofRounds, median(own.settledMs) / median(shared.settledMs), options.targetRatio,
                     ofRounds <= options.targetRatio ? "met" : "MISSED");
+        // One round alone says little on a shared machine: the spread shows how little.
+        std::printf("ratio own/shared (settled) of single rounds: min %.3f, max %.3f\n",
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
         std::printf("ratio own/shared (cpu at settled): median of rounds %.3f, of medians %.3f   (no target)\n",
                     median(roundRatios(own.cpuMs, shared.cpuMs)), median(own.cpuMs) / median(shared.cpuMs));
     } catch (const std::exception& error) {
