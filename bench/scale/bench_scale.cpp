@@ -211,6 +211,14 @@ void BM_ReadParse(benchmark::State& state)
     timeEach(state, [] {}, [&] { benchmark::DoNotOptimize(tvk::presetfile::read(path)); });
 }
 
+// The reading alone of the items with a picture of their own each, and of the
+// same items sharing 40: every icon path of the first is a text of its own.
+void BM_ReadParseIcons(benchmark::State& state, Icons icons)
+{
+    const QString path = bench().presetPath(items(state), icons);
+    timeEach(state, [] {}, [&] { benchmark::DoNotOptimize(tvk::presetfile::read(path)); });
+}
+
 // The same file through the product's streaming reader and through Qt's JSON
 // document classes, text already in memory.
 void BM_ParseStreaming(benchmark::State& state)
@@ -399,12 +407,20 @@ void sizes(benchmark::internal::Benchmark* b)
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
+// Units for a benchmark given its sizes itself.
+void oneSize(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
 } // namespace
 
 BENCHMARK(BM_Open)->Apply(sizes);
 BENCHMARK(BM_OpenOwnIcons)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenOwnLargeIcons)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ReadParse)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ReadParseIcons, Own, Icons::Own32)->Arg(100000)->Apply(oneSize);
+BENCHMARK_CAPTURE(BM_ReadParseIcons, Shared, Icons::Shared)->Arg(100000)->Apply(oneSize);
 BENCHMARK(BM_ParseStreaming)->Apply(sizes);
 BENCHMARK(BM_ParseQtJson)->Apply(sizes);
 BENCHMARK(BM_CreateItems)->Apply(sizes);
