@@ -14,7 +14,37 @@ char lowerAscii(char16_t c)
 constexpr QRegularExpression::PatternOptions filterOptions = QRegularExpression::CaseInsensitiveOption
     | QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::DotMatchesEverythingOption;
 
+// A name's character as a plain word's character it matches without regard
+// to case: ASCII in lower case, and the two letters outside ASCII that the
+// engine takes for an ASCII one in the other case (the Kelvin sign for k,
+// the long s for s). Any other character matches no plain word's: 0, which
+// no plain word holds.
+char foldedForWord(char16_t c)
+{
+    if (c < 0x80)
+        return lowerAscii(c);
+    if (c == 0x212A)
+        return 'k';
+    if (c == 0x017F)
+        return 's';
+    return 0;
+}
+
+bool hasSurrogates(QStringView name)
+{
+    for (const QChar c : name) {
+        if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QRegularExpression::PatternOptions NameMatcher::patternOptions()
+{
+    return filterOptions;
+}
 
 NameMatcher::NameMatcher(const QString& pattern)
     : m_expression(pattern, filterOptions)
@@ -50,11 +80,22 @@ bool NameMatcher::matches(const QString& name, bool asciiName) const
         return true;
     if (!m_valid)
         return false;
-    // Outside ASCII, case folding has cases (such as the Kelvin sign) that
-    // only the engine knows.
-    if (m_literal.isEmpty() || !asciiName)
+    if (m_literal.isEmpty())
         return m_expression.match(name).hasMatch();
-    return containsLiteral(name);
+    if (asciiName)
+        return containsLiteral(name);
+    // The engine refuses a name of broken UTF-16 outright: names beyond the
+    // basic plane (rare) are left to it.
+    if (hasSurrogates(name))
+        return m_expression.match(name).hasMatch();
+    return containsFolded(name);
+}
+
+bool NameMatcher::narrows(const NameMatcher& broader) const
+{
+    // Where this word matches, each of its characters stands for itself in
+    // either case, so the part of it that is the broader word matches that.
+    return isLiteral() && broader.isLiteral() && m_literal.contains(broader.m_literal);
 }
 
 bool NameMatcher::isAscii(QStringView name)
@@ -64,6 +105,19 @@ bool NameMatcher::isAscii(QStringView name)
             return false;
     }
     return true;
+}
+
+bool NameMatcher::containsFolded(QStringView name) const
+{
+    const qsizetype length = m_literal.size();
+    for (qsizetype start = 0; start + length <= name.size(); ++start) {
+        qsizetype i = 0;
+        while (i < length && foldedForWord(name[start + i].unicode()) == m_literal[i])
+            ++i;
+        if (i == length)
+            return true;
+    }
+    return false;
 }
 
 bool NameMatcher::containsLiteral(QStringView name) const

@@ -9,14 +9,24 @@
 namespace tvk {
 
 // A case-insensitive regular expression that may match anywhere in a name.
-// Typed filters are mostly plain words; for such a pattern and a name in
-// ASCII the match is a plain case-blind substring search, which gives the
-// same answer many times faster than the expression engine.
+// Typed filters are mostly plain words; such a pattern matches exactly where
+// its characters appear in a row, each as itself or in the other case, so a
+// case-blind substring search gives the same answer many times faster than
+// the expression engine, on any name the search can read (no surrogates).
 class TARVISK_EXPORT NameMatcher {
 public:
     explicit NameMatcher(const QString& pattern = QString());
 
+    // The options every filter expression is made with.
+    static QRegularExpression::PatternOptions patternOptions();
+
     const QRegularExpression& expression() const { return m_expression; }
+    // Whether the pattern is a plain word, matched without the engine.
+    bool isLiteral() const { return !m_literal.isEmpty(); }
+    // Whether every name this pattern matches also matches `broader`'s
+    // pattern (both plain words, this one holding the other): a list can
+    // then look only at the rows that matched before.
+    bool narrows(const NameMatcher& broader) const;
     // An empty pattern matches every name; an invalid one none.
     bool matches(const QString& name) const;
     // The same for a name known to be plain ASCII or not (isAscii), which a
@@ -28,6 +38,7 @@ public:
 private:
     static bool isPlainAsciiWord(const QString& pattern);
     bool containsLiteral(QStringView name) const;
+    bool containsFolded(QStringView name) const;
 
     QRegularExpression m_expression;
     bool m_empty = true;
