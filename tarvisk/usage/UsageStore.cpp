@@ -53,6 +53,11 @@ QString UsageStore::defaultFile()
     return data + QStringLiteral("/tarvisk/usage/usage.json");
 }
 
+QString UsageStore::libraryOf(const QString& presetFolder)
+{
+    return QDir::cleanPath(QFileInfo(presetFolder).absoluteFilePath());
+}
+
 void UsageStore::setClock(Clock clock)
 {
     m_clock = std::move(clock);

@@ -57,6 +57,9 @@ public:
     // program and for a host.
     static QString defaultFile();
     const QString& file() const { return m_file; }
+    // The library part of a key for the presets of `presetFolder` (the
+    // personal folder of a preset root), however the folder was spelt.
+    static QString libraryOf(const QString& presetFolder);
 
     void setClock(Clock clock);
     qint64 now() const;

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void runStartsTheItemAndEnds();
     void runThatCannotRunEndsWithAMessage_data();
     void runThatCannotRunEndsWithAMessage();
+    void runThatCannotSaveItsUsageStillRuns();
     void runOfAnotherShapeIsRefused_data();
     void runOfAnotherShapeIsRefused();
     void helpShowsTheRunForm();
@@ -256,6 +260,7 @@ void TestLauncher::runStartsTheItemAndEnds()
     QProcessEnvironment env = environment(rootFromEnvironment ? root : tmp.filePath(QStringLiteral("elsewhere")),
                                           tmp.path());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.filePath(QStringLiteral("data")));
     if (QByteArray(QTest::currentDataTag()).contains("without a desktop")) {
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
@@ -276,6 +281,18 @@ void TestLauncher::runStartsTheItemAndEnds()
         const QByteArray record = testenv::readFile(tmp.filePath(QStringLiteral("cache/tarvisk/runs/") + records[0]));
         QVERIFY2(record.contains("Write marker"), record.constData());
     }
+    // The run counts in the user's usage data, under the key a palette on
+    // that root ranks the item by.
+    const QJsonDocument usage =
+        QJsonDocument::fromJson(testenv::readFile(tmp.filePath(QStringLiteral("data/tarvisk/usage/usage.json"))));
+    const QJsonArray used = usage.object().value(QStringLiteral("items")).toArray();
+    QCOMPARE(used.size(), 1);
+    const QJsonObject use = used.at(0).toObject();
+    QCOMPARE(use.value(QStringLiteral("library")).toString(),
+             QDir::cleanPath(QFileInfo(root + QStringLiteral("/Standalone")).absoluteFilePath()));
+    QCOMPARE(use.value(QStringLiteral("preset")).toString(), QStringLiteral("tools"));
+    QCOMPARE(use.value(QStringLiteral("item")).toString(), arguments.at(2));
+    QCOMPARE(use.value(QStringLiteral("runs")).toInt(), 1);
     // No preset folder or settings appear where none were asked for.
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("elsewhere"))));
     QVERIFY(!QFileInfo::exists(root + QStringLiteral("/Standalone/tarvisk.ini")));
@@ -314,6 +331,7 @@ void TestLauncher::runThatCannotRunEndsWithAMessage()
     QProcess process;
     QProcessEnvironment env = environment(tmp.filePath(QStringLiteral("env")), tmp.path());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.filePath(QStringLiteral("data")));
     process.setProcessEnvironment(env);
     process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)), arguments);
     QVERIFY(process.waitForFinished(30000));
@@ -323,6 +341,39 @@ void TestLauncher::runThatCannotRunEndsWithAMessage()
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("batch"))));
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("none"))));
+    // What did not run does not count as used.
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("data/tarvisk/usage/usage.json"))));
+}
+
+void TestLauncher::runThatCannotSaveItsUsageStillRuns()
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("root"));
+    writeTools(root, tmp.path());
+    // The data folder's place is taken by a file: no usage data can be saved.
+    testenv::writeFile(tmp.filePath(QStringLiteral("data")), "a file");
+    QProcess process;
+    QProcessEnvironment env = environment(tmp.filePath(QStringLiteral("env")), tmp.path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.filePath(QStringLiteral("data")));
+    process.setProcessEnvironment(env);
+    process.start(program(QStringLiteral(TARVISK_PACKAGE_DIR)),
+                  {QStringLiteral("--run"), QStringLiteral("tools"), QStringLiteral("Write marker"), root});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(tmp.filePath(QStringLiteral("batch"))), 20000);
+    // One line of ours says so (Qt may say its own things about the
+    // environment), and nothing else is written.
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QStringList ours;
+    for (const QString& line : error.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("tarvisk:")))
+            ours.append(line);
+    }
+    QCOMPARE(ours.size(), 1);
+    QVERIFY2(ours[0].startsWith(QStringLiteral("tarvisk: cannot save the usage data ")), qPrintable(error));
+    QCOMPARE(testenv::readFile(tmp.filePath(QStringLiteral("data"))), QByteArray("a file"));
 }
 
 void TestLauncher::runOfAnotherShapeIsRefused_data()

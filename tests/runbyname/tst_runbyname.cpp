@@ -1,7 +1,8 @@
 // Items of any preset run by name, as a click on them would, without a
 // palette: found through the preset library, dispatched with the same boxes
-// and run record, and each run handed to the host as one step. Real preset
-// files, real child processes and the embedded Python.
+// and run record, each run handed to the host as one step and counted in the
+// usage data. Real preset files, real child processes and the embedded
+// Python.
 
 #include "FakePaletteContext.h"
 #include "RecordingDialogs.h"
@@ -16,6 +17,7 @@
 #include "presets/PresetItems.h"
 #include "presets/PresetLibrary.h"
 #include "runbyname/RunByName.h"
+#include "usage/UsageStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,8 +77,15 @@ private Q_SLOTS:
     void unknownKindShowsTheErrorBoxOverTheGivenWindow();
     void aPalettesOwnDispatcherRunsByNameToo();
     void everyRunIsOneStepOfTheHost();
+    void runsThatStartedCountUnderTheirPresetAndItem();
+    void usageThatCannotBeSavedLeavesTheRunStanding();
 
 private:
+    QString usageFile() const { return m_dir->filePath("data/usage.json"); }
+    tvk::UsageKey keyOf(const QString& preset, const QString& item) const
+    {
+        return {tvk::UsageStore::libraryOf(m_library->personalFolder()), preset, item};
+    }
     QString marker(const QString& name) const { return m_dir->filePath(name); }
     QString writing(const QString& name) const
     {
@@ -105,7 +114,7 @@ void TestRunByName::init()
                           item("Write marker", "bat", "code", writing("second"))});
     testenv::writePreset(folder + "/other.tvk", {item("Elsewhere", "bat", "code", writing("other"))});
     m_parent = std::make_unique<QWidget>();
-    m_runner = std::make_unique<tvk::WindowlessRunner>([this] { return m_parent.get(); });
+    m_runner = std::make_unique<tvk::WindowlessRunner>([this] { return m_parent.get(); }, usageFile());
 }
 
 void TestRunByName::cleanup()
@@ -230,6 +239,54 @@ void TestRunByName::everyRunIsOneStepOfTheHost()
     tvk::Host::install(nullptr);
     QVERIFY(&tvk::Host::current() != &host);
     QVERIFY(!tvk::Host::current().takesCommands());
+}
+
+void TestRunByName::runsThatStartedCountUnderTheirPresetAndItem()
+{
+    RecordingDialogs dialogs;
+    QVERIFY(m_runner->run(*m_library, "tools", "Write marker"));
+    QVERIFY(m_runner->run(*m_library, "tools", "Write marker"));
+    QVERIFY(m_runner->run(*m_library, "other", "Elsewhere"));
+    // Neither a kind that cannot start nor an unknown name counts.
+    QVERIFY(!m_runner->run(*m_library, "tools", "Odd kind"));
+    QVERIFY_THROWS_EXCEPTION(tvk::UnknownItem, m_runner->run(*m_library, "tools", "Nope"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker("batch")) && QFileInfo::exists(marker("other")), deadlineMs);
+
+    // Read back from the file, as a palette's own store reads it.
+    const tvk::UsageStore saved(usageFile());
+    QCOMPARE(saved.runs(keyOf("tools", "Write marker")), 2);
+    QCOMPARE(saved.runs(keyOf("other", "Elsewhere")), 1);
+    QCOMPARE(saved.runs(keyOf("tools", "Odd kind")), 0);
+    QCOMPARE(saved.runs(keyOf("tools", "Nope")), 0);
+    // Under the library key a palette on this root uses, however the
+    // folder is spelt.
+    const QString spelt = m_library->personalFolder() + "/../" + QFileInfo(m_library->personalFolder()).fileName();
+    QCOMPARE(saved.entries(tvk::UsageStore::libraryOf(spelt)).size(), 2);
+    QCOMPARE(saved.entries(tvk::UsageStore::libraryOf(spelt)).value(0).key.item, QStringLiteral("Write marker"));
+
+    // A palette's own dispatcher counts its runs itself: no store, no count.
+    FakePaletteContext palette;
+    const tvk::RunnerSet runs(palette);
+    QVERIFY(tvk::runbyname::run(runs.dispatcher(), *m_library, "other", "Elsewhere"));
+    tvk::UsageStore after(usageFile());
+    QCOMPARE(after.runs(keyOf("other", "Elsewhere")), 1);
+    // With one, it counts in it.
+    QVERIFY(tvk::runbyname::run(runs.dispatcher(), *m_library, "other", "Elsewhere", &after));
+    QCOMPARE(tvk::UsageStore(usageFile()).runs(keyOf("other", "Elsewhere")), 2);
+}
+
+void TestRunByName::usageThatCannotBeSavedLeavesTheRunStanding()
+{
+    // The usage folder's place is taken by a file: nothing can be saved.
+    testenv::writeFile(m_dir->filePath("blocked"), "a file");
+    tvk::WindowlessRunner runner([this] { return m_parent.get(); }, m_dir->filePath("blocked/usage/usage.json"));
+    RecordingDialogs dialogs;
+    QVERIFY(runner.run(*m_library, "tools", "Write marker"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker("batch")), deadlineMs);
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(testenv::readFile(m_dir->filePath("blocked")), QByteArray("a file"));
+    // Still counted for the rest of the session.
+    QCOMPARE(runner.usage().runs(keyOf("tools", "Write marker")), 1);
 }
 
 QTEST_MAIN(TestRunByName)
