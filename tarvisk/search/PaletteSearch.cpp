@@ -9,7 +9,6 @@
 #include "execution/Dispatcher.h"
 #include "items/FuzzyPattern.h"
 #include "items/ItemFactory.h"
-#include "items/NameMatcher.h"
 #include "keyboard/PaletteKeys.h"
 #include "notices/NoticeBoard.h"
 #include "presets/PresetFile.h"
@@ -38,10 +37,6 @@
 namespace tvk {
 
 namespace {
-
-// With an empty filter, the search over every preset shows the favourites
-// and, after them, this many of the most used items.
-constexpr int mostUsedShown = 20;
 
 const QString missingNoticeKey = QStringLiteral("search item missing");
 
@@ -245,6 +240,8 @@ void PaletteSearch::setScope(SearchScope scope)
     remember();
     if (scope == SearchScope::EveryPreset)
         m_index->refresh();
+    else
+        m_index->setQuery(nullptr);
     showListModel();
     showPlaceholder();
     apply();
@@ -364,105 +361,36 @@ void PaletteSearch::apply()
     showCount();
 }
 
+IndexQuery PaletteSearch::currentQuery() const
+{
+    m_usage.refresh();
+    return {matchMode(), filterText(), m_usage.entries(usageKey({}).library), m_usage.revision()};
+}
+
 void PaletteSearch::updateResults()
 {
     const std::shared_ptr<const IndexSnapshot> snapshot = m_index->snapshot();
+    IndexQuery query = currentQuery();
+    // A snapshot read from now on is filtered for this on the reading thread.
+    m_index->setQuery(std::make_shared<const IndexQuery>(query));
+    std::unique_ptr<IndexFiltered> filtered = m_index->takeFiltered();
     if (!snapshot) {
         m_index->release(m_results->show(nullptr, {}));
         showCount();
         return;
     }
-    m_usage.refresh();
-    const QString text = filterText();
-    const FuzzyPattern letters(text);
     QList<int> rows;
-    if (matchMode() == MatchMode::Fuzzy ? letters.isEmpty() : text.isEmpty()) {
-        rows = favourites(*snapshot);
-    } else if (matchMode() == MatchMode::Regex) {
-        const NameMatcher matcher(text);
-        const QList<QString>& names = snapshot->names;
-        const QList<bool>& ascii = snapshot->asciiNames;
-        for (int row = 0; row < names.size(); ++row) {
-            if (matcher.matches(names.at(row), ascii.at(row)))
-                rows.append(row);
-        }
+    if (filtered && filtered->generation == snapshot->generation && filtered->query.sameAs(query)) {
+        // Found on the reading thread for what is typed now.
+        m_indexFilter = std::move(filtered->filter);
+        rows = std::move(filtered->rows);
     } else {
-        if (m_matchedGeneration != snapshot->generation) {
-            m_indexMatches.forget();
-            m_matchedGeneration = snapshot->generation;
-        }
-        const QList<ScoredRow>& found =
-            m_indexMatches.find(letters, static_cast<int>(snapshot->items.size()),
-                                [&snapshot](int row) -> const FoldedItem& { return snapshot->items.at(row).folded; });
-        const QList<Standing>& standings = indexStandings(*snapshot);
-        if (standings.isEmpty())
-            rows = rankRows(found);
-        else
-            rows = rankRows(found, [&standings](int row) { return standings.at(row); });
+        // The text (or the usage data) changed while it was read: the newer
+        // text wins.
+        rows = m_indexFilter.rows(*snapshot, query);
     }
     m_index->release(m_results->show(snapshot, std::move(rows)));
     showCount();
-}
-
-// Favourites first, then the most used items, each the first item of its
-// name in its preset.
-QList<int> PaletteSearch::favourites(const IndexSnapshot& snapshot) const
-{
-    QList<int> rows;
-    QSet<int> listed;
-    const QList<UsageStore::Entry> entries = m_usage.entries(usageKey({}).library);
-    const auto add = [&](const UsageStore::Entry& entry) {
-        const int preset = snapshot.presetNamed(entry.key.preset);
-        if (preset < 0)
-            return false;
-        const IndexedPreset& found = snapshot.presets.at(preset);
-        for (int row = found.first; row < found.first + found.count; ++row) {
-            if (snapshot.items.at(row).name == entry.key.item) {
-                if (listed.contains(row))
-                    return false;
-                listed.insert(row);
-                rows.append(row);
-                return true;
-            }
-        }
-        return false;
-    };
-    for (const UsageStore::Entry& entry : entries) {
-        if (entry.pinned)
-            add(entry);
-    }
-    int used = 0;
-    for (const UsageStore::Entry& entry : entries) {
-        if (used >= mostUsedShown)
-            break;
-        if (!entry.pinned && entry.weight > 0 && add(entry))
-            ++used;
-    }
-    return rows;
-}
-
-const QList<Standing>& PaletteSearch::indexStandings(const IndexSnapshot& snapshot)
-{
-    if (m_standingGeneration == snapshot.generation && m_standingRevision == m_usage.revision())
-        return m_indexStandings;
-    m_standingGeneration = snapshot.generation;
-    m_standingRevision = m_usage.revision();
-    m_indexStandings.clear();
-    const QList<UsageStore::Entry> entries = m_usage.entries(usageKey({}).library);
-    if (entries.isEmpty())
-        return m_indexStandings;
-    m_indexStandings.resize(snapshot.items.size());
-    for (const UsageStore::Entry& entry : entries) {
-        const int preset = snapshot.presetNamed(entry.key.preset);
-        if (preset < 0)
-            continue;
-        const IndexedPreset& found = snapshot.presets.at(preset);
-        for (int row = found.first; row < found.first + found.count; ++row) {
-            if (snapshot.items.at(row).name == entry.key.item)
-                m_indexStandings[row] = {entry.pinned, entry.weight};
-        }
-    }
-    return m_indexStandings;
 }
 
 void PaletteSearch::showCount()
@@ -514,8 +442,7 @@ bool PaletteSearch::isOpen(const QString& preset) const
 
 UsageKey PaletteSearch::usageKey(const PresetItemRef& ref) const
 {
-    const QString folder = m_library().personalFolder();
-    return {QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), ref.preset, ref.item};
+    return {UsageStore::libraryOf(m_library().personalFolder()), ref.preset, ref.item};
 }
 
 ShownItem PaletteSearch::shownAt(const QModelIndex& index) const

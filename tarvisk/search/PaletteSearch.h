@@ -5,6 +5,7 @@
 #include "presets/PresetItems.h"
 #include "presets/PresetLibrary.h"
 #include "search/FilterSettings.h"
+#include "search/IndexFilter.h"
 #include "search/ResultCount.h"
 #include "tarvisk_export.h"
 #include "usage/UsageStore.h"
@@ -116,9 +117,8 @@ private:
     void showModeButton();
     void showListModel();
     void apply();
+    IndexQuery currentQuery() const;
     void updateResults();
-    QList<int> favourites(const IndexSnapshot& snapshot) const;
-    const QList<Standing>& indexStandings(const IndexSnapshot& snapshot);
     void showCount();
     void firstRowCurrent();
     std::optional<ItemRecord> recordOf(const ShownItem& shown) const;
@@ -142,13 +142,9 @@ private:
     // The preset of the found item being run, while it runs.
     std::optional<QString> m_runningFrom;
 
-    // The search over every preset: answers kept while the index and the
-    // typed letters allow, and each index item's standing.
-    FuzzyMatches m_indexMatches;
-    quint64 m_matchedGeneration = 0;
-    QList<Standing> m_indexStandings;
-    quint64 m_standingGeneration = 0;
-    quint64 m_standingRevision = 0;
+    // The search over every preset, with its answers kept while the index
+    // and the typed text allow.
+    IndexFilter m_indexFilter;
 };
 
 } // namespace tvk

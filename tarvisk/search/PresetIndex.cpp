@@ -44,6 +44,7 @@ void PresetIndex::refresh()
 
 void PresetIndex::drop()
 {
+    m_filtered.reset();
     release(std::move(m_snapshot));
 }
 
@@ -51,6 +52,21 @@ void PresetIndex::release(std::shared_ptr<const IndexSnapshot> snapshot)
 {
     if (snapshot && snapshot.use_count() == 1)
         m_pool.start([gone = std::move(snapshot)]() mutable { gone.reset(); });
+}
+
+void PresetIndex::setQuery(std::shared_ptr<const IndexQuery> query)
+{
+    const QMutexLocker locked(&m_queryLock);
+    m_query = std::move(query);
+}
+
+std::unique_ptr<IndexFiltered> PresetIndex::takeFiltered()
+{
+    // Only this thread holds it once delivered; moved out, not copied.
+    const std::shared_ptr<IndexFiltered> filtered = std::move(m_filtered);
+    if (!filtered)
+        return nullptr;
+    return std::make_unique<IndexFiltered>(std::move(*filtered));
 }
 
 void PresetIndex::start()
@@ -63,6 +79,22 @@ void PresetIndex::start()
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     m_pool.start([this, presets, before, generation, cancelled] {
         Outcome outcome = read(presets, before, generation, *cancelled);
+        if (cancelled->load())
+            return;
+        // Filtered here for the query current now: the interface thread
+        // only shows the rows (or filters again if the text changed since).
+        std::shared_ptr<const IndexQuery> query;
+        {
+            const QMutexLocker locked(&m_queryLock);
+            query = m_query;
+        }
+        if (outcome.snapshot && query) {
+            auto filtered = std::make_shared<IndexFiltered>();
+            filtered->generation = outcome.snapshot->generation;
+            filtered->query = *query;
+            filtered->rows = filtered->filter.rows(*outcome.snapshot, *query);
+            outcome.filtered = std::move(filtered);
+        }
         if (cancelled->load())
             return;
         // The destructor waits for this job, so the index is still there;
@@ -145,8 +177,10 @@ void PresetIndex::take(const Outcome& outcome)
         writeErrorOutput(QStringLiteral("tarvisk: searching every preset: %1\n").arg(failure.message));
     }
     std::shared_ptr<const IndexSnapshot> previous;
-    if (outcome.snapshot)
+    if (outcome.snapshot) {
         previous = std::exchange(m_snapshot, outcome.snapshot);
+        m_filtered = outcome.filtered;
+    }
     if (m_again)
         start();
     if (outcome.snapshot)

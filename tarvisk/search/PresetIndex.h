@@ -3,10 +3,12 @@
 #include "common/FileStamp.h"
 #include "items/FuzzyRanking.h"
 #include "presets/PresetLibrary.h"
+#include "search/IndexFilter.h"
 #include "tarvisk_export.h"
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -54,11 +56,23 @@ struct TARVISK_EXPORT IndexSnapshot {
     int presetNamed(const QString& name) const;
 };
 
+// A new snapshot's rows for the query that was current when the reading
+// thread filtered it, and the filter that found them (its answers to build
+// on with the next key).
+struct IndexFiltered {
+    quint64 generation = 0;
+    IndexQuery query;
+    QList<int> rows;
+    IndexFilter filter;
+};
+
 // The items of every preset of the library, read away from the interface
 // thread. A refresh looks at every preset's file again and reads only those
 // that changed (their time or size), so following the preset folder costs
 // little. Files that cannot be read leave their preset without items and are
-// reported on the error output, once per version of the file.
+// reported on the error output, once per version of the file. A new snapshot
+// is filtered on the reading thread too, for the query last set, so that the
+// interface thread only shows the rows when they match what is typed then.
 class TARVISK_EXPORT PresetIndex : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +95,12 @@ public:
     // interface thread (a hundred thousand items take a while to free).
     void release(std::shared_ptr<const IndexSnapshot> snapshot);
 
+    // What the next snapshot is filtered for; none: not filtered.
+    void setQuery(std::shared_ptr<const IndexQuery> query);
+    // The rows found for the latest snapshot on the reading thread, once;
+    // null when there are none (or they were taken).
+    std::unique_ptr<IndexFiltered> takeFiltered();
+
 Q_SIGNALS:
     // A new snapshot is in.
     void updated();
@@ -94,6 +114,7 @@ private:
     struct Outcome {
         std::shared_ptr<const IndexSnapshot> snapshot;
         QList<Failure> failures;
+        std::shared_ptr<IndexFiltered> filtered;
     };
     static Outcome read(const PresetList& presets, const std::shared_ptr<const IndexSnapshot>& before,
                         quint64 generation, const std::atomic<bool>& cancelled);
@@ -104,6 +125,10 @@ private:
     QThreadPool m_pool;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     std::shared_ptr<const IndexSnapshot> m_snapshot;
+    std::shared_ptr<IndexFiltered> m_filtered;
+    // Set on the interface thread, read on the reading thread.
+    QMutex m_queryLock;
+    std::shared_ptr<const IndexQuery> m_query;
     bool m_reading = false;
     bool m_again = false;
     quint64 m_generation = 0;

@@ -43,6 +43,9 @@ private Q_SLOTS:
     void brokenPresetIsReportedOnceAndSkipped();
     void removedPresetLeavesTheIndex();
     void itemOfAnyPresetFoundByName();
+    void newSnapshotIsFilteredForTheQuerySet_data();
+    void newSnapshotIsFilteredForTheQuerySet();
+    void noQueryNoFiltering();
 
 private:
     QString file(const QString& preset) const { return m_folder + QLatin1Char('/') + preset + ".tvk"; }
@@ -186,6 +189,65 @@ void TestPresetIndex::itemOfAnyPresetFoundByName()
     testenv::writeFile(file("broken"), "not json");
     QVERIFY_THROWS_EXCEPTION(tvk::PresetFileError,
                              tvk::presetitems::find(library, {QStringLiteral("broken"), QStringLiteral("x"), 0}));
+}
+
+void TestPresetIndex::newSnapshotIsFilteredForTheQuerySet_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("plain word") << int(tvk::MatchMode::Regex) << "EA" << QStringList{"alpha/Clean#0"};
+    QTest::newRow("expression") << int(tvk::MatchMode::Regex) << "^.u" << QStringList{"alpha/Build#0", "alpha/Build#1"};
+    QTest::newRow("invalid expression") << int(tvk::MatchMode::Regex) << "b(" << QStringList{};
+    QTest::newRow("fuzzy letters") << int(tvk::MatchMode::Fuzzy) << "dp" << QStringList{"beta/Deploy#0"};
+    QTest::newRow("empty: no favourites") << int(tvk::MatchMode::Regex) << "" << QStringList{};
+}
+
+// The reading thread filters what it read for the query set, and hands the
+// rows over with the snapshot, once.
+void TestPresetIndex::newSnapshotIsFilteredForTheQuerySet()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    auto query = std::make_shared<tvk::IndexQuery>();
+    query->mode = tvk::MatchMode(mode);
+    query->text = text;
+    query->usageRevision = 7;
+    m_index->setQuery(query);
+    m_index->refresh();
+    QVERIFY(waitForRead());
+    std::unique_ptr<tvk::IndexFiltered> filtered = m_index->takeFiltered();
+    QVERIFY(filtered);
+    QCOMPARE(filtered->generation, m_index->snapshot()->generation);
+    QVERIFY(filtered->query.sameAs(*query));
+    const QStringList all = indexedNames();
+    QStringList found;
+    for (const int row : std::as_const(filtered->rows))
+        found.append(all.value(row));
+    QCOMPARE(found, rows);
+    QVERIFY(!m_index->takeFiltered());
+    // The filter handed over answers the next text on that snapshot as a
+    // fresh one does.
+    tvk::IndexQuery next = *query;
+    next.text += QStringLiteral("e");
+    tvk::IndexFilter fresh;
+    QCOMPARE(filtered->filter.rows(*m_index->snapshot(), next), fresh.rows(*m_index->snapshot(), next));
+}
+
+void TestPresetIndex::noQueryNoFiltering()
+{
+    m_index->refresh();
+    QVERIFY(waitForRead());
+    QVERIFY(!m_index->takeFiltered());
+    // A query set and taken back again.
+    auto query = std::make_shared<tvk::IndexQuery>();
+    query->text = QStringLiteral("b");
+    m_index->setQuery(query);
+    m_index->setQuery(nullptr);
+    m_index->refresh();
+    QVERIFY(waitForRead());
+    QVERIFY(!m_index->takeFiltered());
 }
 
 QTEST_MAIN(TestPresetIndex)

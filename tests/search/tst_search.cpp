@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -76,6 +77,9 @@ private Q_SLOTS:
     void emptyFilterOverEveryPresetShowsFavouritesAndMostUsed();
     void choicesRememberedAcrossARestart();
     void presetChangedOnDiskIsFoundAsItIsNow();
+    void everyPresetExpressionKeysFindWhatTheEngineFinds_data();
+    void everyPresetExpressionKeysFindWhatTheEngineFinds();
+    void newIndexShowsTheTextTypedNow();
     void everyLayerOfThePresetPathIsSearched();
     void resultCountIsAnnounced();
 
@@ -99,6 +103,10 @@ private:
     void everyPresetIndexRead();
     void filterMenu();
     QStringList lastMenuEntries() const;
+    // "<preset>/<name>" of every indexed item whose name the filter's
+    // expression for `pattern` matches, in the presets' order.
+    QStringList engineFinds(const QString& pattern) const;
+    QStringList shownItems() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<RecordingDialogs> m_dialogs;
@@ -167,6 +175,34 @@ QStringList TestSearch::shownNames() const
     for (int row = 0; row < model->rowCount(); ++row)
         names.append(model->index(row, 0).data(name_role).toString());
     return names;
+}
+
+QStringList TestSearch::shownItems() const
+{
+    QStringList items;
+    const QStringList names = shownNames();
+    const QStringList presets = shownPresets();
+    for (int i = 0; i < names.size(); ++i)
+        items.append(presets.value(i) + QLatin1Char('/') + names.at(i));
+    return items;
+}
+
+QStringList TestSearch::engineFinds(const QString& pattern) const
+{
+    // The filter's expression as the regular-expression mode has always
+    // made it, spelt out here.
+    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption
+                                                     | QRegularExpression::UseUnicodePropertiesOption
+                                                     | QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    if (!expression.isValid())
+        return found; // matches nothing
+    const auto snapshot = w().search().index().snapshot();
+    for (const tvk::IndexedItem& item : snapshot->items) {
+        if (expression.match(item.name).hasMatch())
+            found.append(snapshot->presets.at(item.preset).name + QLatin1Char('/') + item.name);
+    }
+    return found;
 }
 
 QStringList TestSearch::shownPresets() const
@@ -662,6 +698,93 @@ void TestSearch::everyLayerOfThePresetPathIsSearched()
     QCOMPARE(w().widgets().presets->currentText(), QStringLiteral("lighting"));
     QCOMPARE(currentName(), QStringLiteral("Studio light"));
     QCOMPARE(runs().size(), 1);
+}
+
+void TestSearch::everyPresetExpressionKeysFindWhatTheEngineFinds_data()
+{
+    // Keys typed one at a time ('<' is Backspace); after each one the rows
+    // shown are compared with the engine's.
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("typed on and back") << "expo<<<<e";
+    QTest::newRow("other case") << "EXPoRT<<";
+    QTest::newRow("word inside names") << "ort sc<<<";
+    QTest::newRow("letters outside ASCII") << "übe<<<ÜBERS";
+    QTest::newRow("accent typed") << "café<<e";
+    QTest::newRow("Kelvin sign and long s") << "ok<<st";
+    QTest::newRow("a dot, then taken back") << "ex.<p";
+    QTest::newRow("star and group") << "ex*p(o)r<<<<";
+    QTest::newRow("escaped dot") << "o\\.<<";
+    QTest::newRow("invalid on the way") << "(r<<r";
+    QTest::newRow("anchor") << "^r<<re";
+    QTest::newRow("alternation widens") << "export|deploy<<<<<<<";
+    QTest::newRow("space and digits") << "t 4< 1";
+}
+
+void TestSearch::everyPresetExpressionKeysFindWhatTheEngineFinds()
+{
+    QFETCH(QString, keys);
+    testenv::writePreset(presetPath(QStringLiteral("tricky")),
+                         records(QStringLiteral("tricky"),
+                                 {QStringLiteral("Bo") + QChar(0x212A) + QStringLiteral(" 41"),
+                                  QStringLiteral("Po") + QChar(0x017F) + QStringLiteral("t"), QStringLiteral("Straße"),
+                                  QStringLiteral("Übersicht 4"), QStringLiteral("Shot 010 42"),
+                                  QStringLiteral("file.ext 1"), QStringLiteral("EXPORT ALL"),
+                                  QStringLiteral("r(x) export"), QStringLiteral("\U0001F600 export")}));
+    press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    everyPresetIndexRead();
+    QVERIFY(w().search().index().snapshot()->presetNamed(QStringLiteral("tricky")) >= 0);
+    QCOMPARE(w().search().matchMode(), tvk::MatchMode::Regex);
+    int compared = 0;
+    for (const QChar key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (key == QLatin1Char('<')) {
+            press(Qt::Key_Backspace);
+        } else if (key.unicode() < 0x80) {
+            type(QString(key));
+        } else {
+            // A letter of a keyboard layout beyond ASCII: its text.
+            QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_unknown, QString(key), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_unknown, QString(key), Qt::NoModifier);
+        }
+        if (filter()->text().isEmpty())
+            continue;
+        QCOMPARE(shownItems(), engineFinds(filter()->text()));
+        compared += shownItems().isEmpty() ? 0 : 1;
+    }
+    // Not a row of nothing but empty answers.
+    QVERIFY(compared > 0);
+}
+
+// The index read again while the text changed: the rows are those of the
+// text typed now, never those of the text the new index was filtered for.
+void TestSearch::newIndexShowsTheTextTypedNow()
+{
+    press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    everyPresetIndexRead();
+    type(QStringLiteral("export"));
+    QCOMPARE(shownNames(), (QStringList{"Export cache", "Export scene", "Export mesh", "Export rig"}));
+    tvk::PresetIndex& index = w().search().index();
+    for (const QString& old : {QStringLiteral("export"), QStringLiteral("deploy")}) {
+        // Someone saves "other"; the index is read for what was typed before
+        // (here "export" itself, then another text).
+        testenv::writePreset(presetPath(QStringLiteral("other")),
+                             records(QStringLiteral("other"),
+                                     {"Deploy shots", "Export " + old, "Export cache", "Render farm"}));
+        auto query = std::make_shared<tvk::IndexQuery>();
+        query->text = old;
+        query->usageRevision = w().usage().revision();
+        const quint64 before = index.snapshot()->generation;
+        index.setQuery(query);
+        index.refresh();
+        QTRY_VERIFY(index.snapshot()->generation > before && !index.isReading());
+        QCOMPARE(shownItems(), engineFinds(QStringLiteral("export")));
+        QVERIFY(shownNames().contains("Export " + old));
+        QVERIFY(!shownNames().contains(QStringLiteral("Deploy shots")));
+    }
+    // The next key goes on from there.
+    type(QStringLiteral(" d"));
+    QCOMPARE(shownItems(), QStringList{"other/Export deploy"});
 }
 
 void TestSearch::resultCountIsAnnounced()
