@@ -1,5 +1,7 @@
 #include "items/NameMatcher.h"
 
+#include <algorithm>
+
 namespace tvk {
 
 namespace {
@@ -105,6 +107,21 @@ bool NameMatcher::isAscii(QStringView name)
             return false;
     }
     return true;
+}
+
+bool NameMatcher::appendWordText(QByteArray& text, QStringView name)
+{
+    const qsizetype at = text.size();
+    text.resize(at + name.size());
+    char* out = text.data() + at;
+    bool readable = true;
+    for (const QChar c : name) {
+        readable = readable && !c.isSurrogate();
+        *out++ = foldedForWord(c.unicode());
+    }
+    if (!readable)
+        std::fill(text.begin() + at, text.end(), '\0');
+    return readable;
 }
 
 bool NameMatcher::containsFolded(QStringView name) const

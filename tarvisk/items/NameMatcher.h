@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 namespace tvk {
 
 // A case-insensitive regular expression that may match anywhere in a name.
@@ -34,6 +36,19 @@ public:
     bool matches(const QString& name, bool asciiName) const;
 
     static bool isAscii(QStringView name);
+
+    // A name as a plain word's search reads it, appended to `text`: one byte
+    // per character, the character a plain word's character matches in it
+    // (lower case) or 0. False for a name with surrogates, whose bytes match
+    // no word: only the engine reads such a name. A list can make the bytes
+    // of all its names once, in one block, and search them in a row.
+    static bool appendWordText(QByteArray& text, QStringView name);
+    // Whether a plain word's pattern is in a name's bytes as appendWordText
+    // made them (for a pattern that isLiteral()).
+    bool inWordText(std::string_view text) const
+    {
+        return text.find(std::string_view(m_literal.constData(), size_t(m_literal.size()))) != text.npos;
+    }
 
 private:
     static bool isPlainAsciiWord(const QString& pattern);

@@ -95,15 +95,26 @@ QList<int> IndexFilter::expressionRows(const IndexSnapshot& snapshot, const QStr
             break;
         m_answers.removeLast();
     }
+    // The names' bytes lie in one block, read in a row; the few names only
+    // the engine reads go to it.
+    const char* const bytes = snapshot.wordText.constData();
+    const QList<qsizetype>& starts = snapshot.wordStarts;
+    const QList<bool>& readable = snapshot.wordReadable;
+    const auto matches = [&](int row) {
+        if (!readable.at(row))
+            return matcher.matches(names.at(row), ascii.at(row));
+        const qsizetype start = starts.at(row);
+        return matcher.inWordText(std::string_view(bytes + start, size_t(starts.at(row + 1) - start)));
+    };
     QList<int> rows;
     if (m_answers.isEmpty()) {
         for (int row = 0; row < names.size(); ++row) {
-            if (matcher.matches(names.at(row), ascii.at(row)))
+            if (matches(row))
                 rows.append(row);
         }
     } else {
         for (const int row : m_answers.constLast().rows) {
-            if (matcher.matches(names.at(row), ascii.at(row)))
+            if (matches(row))
                 rows.append(row);
         }
     }

@@ -156,10 +156,15 @@ PresetIndex::Outcome PresetIndex::read(const PresetList& presets,
     }
     snapshot->names.reserve(snapshot->items.size());
     snapshot->asciiNames.reserve(snapshot->items.size());
+    snapshot->wordStarts.reserve(snapshot->items.size() + 1);
+    snapshot->wordReadable.reserve(snapshot->items.size());
     for (const IndexedItem& item : std::as_const(snapshot->items)) {
         snapshot->names.append(item.name);
         snapshot->asciiNames.append(NameMatcher::isAscii(item.name));
+        snapshot->wordStarts.append(snapshot->wordText.size());
+        snapshot->wordReadable.append(NameMatcher::appendWordText(snapshot->wordText, item.name));
     }
+    snapshot->wordStarts.append(snapshot->wordText.size());
     outcome.snapshot = std::move(snapshot);
     return outcome;
 }

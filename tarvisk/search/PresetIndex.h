@@ -49,6 +49,13 @@ struct TARVISK_EXPORT IndexSnapshot {
     // it in a row instead of a large item apart.
     QList<QString> names;
     QList<bool> asciiNames;
+    // The names once more as a plain word's search reads them
+    // (NameMatcher::appendWordText), all in one block: name i is the bytes
+    // from wordStarts[i] to wordStarts[i + 1]. A name of no bytes there
+    // (wordReadable false) is read by the expression engine.
+    QByteArray wordText;
+    QList<qsizetype> wordStarts;
+    QList<bool> wordReadable;
     // Counts up with every new snapshot.
     quint64 generation = 0;
 

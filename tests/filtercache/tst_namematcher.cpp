@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <string_view>
+
 class tst_NameMatcher : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -168,7 +170,13 @@ void tst_NameMatcher::everyCharacterMatchesAPlainWordAsTheEngineSays()
             const QString name = fromCodePoint(code);
             const bool expected = found.contains(code);
             const QString inside = QStringLiteral("\u00e9") + name + QStringLiteral("\u00e9");
-            if (matcher.matches(name, tvk::NameMatcher::isAscii(name)) != expected
+            // As a list reads its names' bytes in a row; names beyond the
+            // basic plane go to the engine instead.
+            QByteArray bytes;
+            const bool readable = tvk::NameMatcher::appendWordText(bytes, inside);
+            const bool inBytes = matcher.inWordText(std::string_view(bytes.constData(), size_t(bytes.size())));
+            if (readable != (code < 0x10000) || (readable && inBytes != expected)
+                || matcher.matches(name, tvk::NameMatcher::isAscii(name)) != expected
                 || matcher.matches(inside) != expected)
                 QFAIL(qPrintable(QStringLiteral("pattern \"%1\", character U+%2: the engine says %3")
                                      .arg(pattern)
@@ -188,6 +196,10 @@ void tst_NameMatcher::brokenUtf16NameAsTheEngineSays()
             const tvk::NameMatcher matcher(pattern);
             QCOMPARE(matcher.matches(name, tvk::NameMatcher::isAscii(name)),
                      filterExpression(pattern).match(name).hasMatch());
+            // Left to the engine by a list too.
+            QByteArray bytes("x");
+            QVERIFY(!tvk::NameMatcher::appendWordText(bytes, name));
+            QCOMPARE(bytes, QByteArray("x") + QByteArray(name.size(), '\0'));
         }
     }
 }
