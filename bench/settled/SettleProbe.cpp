@@ -1,13 +1,13 @@
 #include "SettleProbe.h"
 
 #include "ChildProcess.h"
+#include "DamageDisplay.h"
 #include "PaintProbe.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <dirent.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,12 +18,6 @@
 namespace {
 
 constexpr long long timeoutNs = 60LL * 1000000000LL;
-
-// Windows of a program that was just killed vanish under our requests.
-int ignoreErrors(::Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 // Processor time of every thread of `pid` so far (threads that have ended
 // are not counted), from the scheduler's own nanosecond counts.
@@ -51,52 +45,14 @@ double threadsCpuMs(pid_t pid)
 
 } // namespace
 
-struct SettleProbe::Display {
-    ::Display* x = nullptr;
-    int damageEvent = 0;
-
-    Display()
-    {
-        x = XOpenDisplay(nullptr);
-        if (!x)
-            throw std::runtime_error("cannot open the X display (is DISPLAY set?)");
-        int damageError = 0;
-        if (!XDamageQueryExtension(x, &damageEvent, &damageError))
-            throw std::runtime_error("the X server has no DAMAGE extension");
-        XSetErrorHandler(ignoreErrors);
-        XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
-        XSync(x, False);
-    }
-    ~Display() { XCloseDisplay(x); }
-
-    void drain()
-    {
-        XSync(x, False);
-        while (XPending(x)) {
-            XEvent event;
-            XNextEvent(x, &event);
-        }
-    }
-
-    // Waits for an event until `until` (monotonic nanoseconds).
-    void waitForEvent(long long until)
-    {
-        if (XPending(x))
-            return;
-        const long long left = until - monotonicNow();
-        if (left <= 0)
-            return;
-        pollfd wanted{ConnectionNumber(x), POLLIN, 0};
-        poll(&wanted, 1, static_cast<int>(left / 1000000) + 1);
-    }
-
+struct SettleProbe::Display : DamageDisplay {
     WindowPicture grab(Window window)
     {
         WindowPicture picture;
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(x, window, &attributes))
+        if (!XGetWindowAttributes(x(), window, &attributes))
             return picture;
-        XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(attributes.width),
+        XImage* image = XGetImage(x(), window, 0, 0, static_cast<unsigned>(attributes.width),
                                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
         if (!image)
             return picture;
@@ -136,7 +92,7 @@ SettledSample SettleProbe::measure(const std::vector<std::string>& command,
                                    const std::vector<std::pair<std::string, std::string>>& env,
                                    const WindowPicture& expected, int quietMs)
 {
-    ::Display* x = m_display->x;
+    ::Display* x = m_display->x();
     m_display->drain();
     SettledSample sample;
     std::set<Window> mapped;
@@ -168,7 +124,7 @@ SettledSample SettleProbe::measure(const std::vector<std::string>& command,
                 mapped.insert(event.xmap.window);
                 if (sample.mapMs < 0)
                     sample.mapMs = millisecondsSince(start, at);
-            } else if (event.type == m_display->damageEvent + XDamageNotify) {
+            } else if (event.type == m_display->damageNotify()) {
                 const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 // Emptied, so that the next drawing is reported again.
                 XDamageSubtract(x, damage.damage, None, None);
