@@ -15,27 +15,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 toolchains=$(cd "$here/.." && pwd)/shared/toolchains
 build=${TARVISK_WINDOWS_BUILD_DIR:-$here/build-windows}
 
-packages=(
-  cmake ninja-build xz-utils
-  g++-mingw-w64-x86-64-posix wine wine64 qt6-base-dev-tools
-  # Headers of what is only syntax-checked: QtUiTools, Python, pybind11; and
-  # RapidJSON, which the preset reader compiles with.
-  qt6-tools-dev python3-dev pybind11-dev rapidjson-dev
-  # Fonts for Qt's offscreen platform on Windows, which reads them from its
-  # own folder.
-  fonts-dejavu-core
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  echo "check-windows: installing ${missing[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# The Linux build's packages (scripts/setup.sh) give cmake, ninja and the
+# headers of what is only syntax-checked (QtUiTools, Python, pybind11,
+# RapidJSON); to them the cross compiler, Wine, Qt's host tools of the same
+# version, and fonts for Qt's offscreen platform on Windows, which reads
+# them from its own folder.
+"$here/scripts/setup.sh" xz-utils g++-mingw-w64-x86-64-posix wine wine64 qt6-base-dev-tools fonts-dejavu-core
 
 archive=$toolchains/qt6-mingw-6.4.2.tar.xz
 for needed in "$archive" "$toolchains/mingw-w64-x86_64.cmake" "$toolchains/python3.11-windows/pyconfig.h"; do
