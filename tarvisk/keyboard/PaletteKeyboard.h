@@ -41,6 +41,9 @@ public:
 
     // Puts the focus in the filter field, where the window opens with it.
     void focusFilter();
+    // Esc hides the window (a palette summoned to the front and sent away
+    // again) instead of clearing the filter.
+    void setEscapeHidesWindow(bool hides);
     // The item list shows another model: its current item is followed anew.
     void listModelChanged();
 
@@ -48,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class KeyAction { None, Navigate, Run, ClearFilter, Remove, TypeIntoFilter, WindowCommand };
+    enum class KeyAction { None, Navigate, Run, ClearFilter, HideWindow, Remove, TypeIntoFilter, WindowCommand };
 
     KeyAction filterAction(const QKeyEvent* event) const;
     KeyAction listAction(const QKeyEvent* event) const;
@@ -58,6 +61,7 @@ private:
     void setTabOrder();
     void keepBothDisplayButtonsInTabOrder();
     void createShortcuts(QWidget* window);
+    void hideWindow();
     // `shownRow`: the row a RunShown key asks for.
     void run(PaletteCommand command, int shownRow = -1);
     void runShown(int row);
@@ -82,6 +86,10 @@ private:
     std::unique_ptr<PaletteCommands> m_commands;
     std::unique_ptr<KeyboardFocusFrame> m_frame;
     QList<QPointer<QShortcut>> m_shortcuts;
+    QPointer<QWidget> m_window;
+    // Esc elsewhere in the window, while it hides the window.
+    QPointer<QShortcut> m_hideShortcut;
+    bool m_escapeHides = false;
 };
 
 } // namespace tvk
