@@ -29,6 +29,7 @@ class TestSummonKeyX11 : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void cleanupTestCase();
     void theKeyArrivesWithEveryLock_data();
     void theKeyArrivesWithEveryLock();
     void aHeldKeyIsOnePress();
@@ -46,6 +47,13 @@ private:
 void TestSummonKeyX11::init()
 {
     QVERIFY(m_x);
+}
+
+void TestSummonKeyX11::cleanupTestCase()
+{
+    if (m_x)
+        XCloseDisplay(m_x);
+    m_x = nullptr;
 }
 
 void TestSummonKeyX11::tap(KeySym keysym)
