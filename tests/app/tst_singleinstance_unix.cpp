@@ -74,6 +74,7 @@ void TestSingleInstance::initTestCase()
 {
     // The test's own runtime folder (private, as QTemporaryDir makes it):
     // its palettes and the programs it starts meet nobody else's.
+    qRegisterMetaType<QLocalSocket*>();
     QVERIFY(m_runtime.isValid());
     m_runtimeEnv.emplace("XDG_RUNTIME_DIR", m_runtime.path());
 }
@@ -199,6 +200,8 @@ void TestSingleInstance::aFrozenPaletteDoesNotHoldASecondStart()
     first.start(program(), {root.path()});
     QVERIFY(first.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(serverNameOf(root.path())), 30000);
+    // Listening, and done with the start's lock.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(serverNameOf(root.path()) + QStringLiteral(".lock")), 30000);
     // Frozen: it holds its name and takes no calls.
     QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
 
