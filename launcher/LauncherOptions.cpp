@@ -8,7 +8,7 @@ namespace tvk::launcher {
 namespace {
 
 const char usage[] =
-    "Usage: tarvisk [PRESET_ROOT]\n"
+    "Usage: tarvisk [--hidden] [PRESET_ROOT]\n"
     "       tarvisk --run PRESET ITEM [PRESET_ROOT]\n"
     "A launcher palette: the items of a preset in one small window; click one to run it.\n"
     "\n"
@@ -17,10 +17,14 @@ const char usage[] =
     "Without it: $TARVISK_PRESET, else the folder \"tarvisk\" in your Documents folder.\n"
     "A single argument is always the preset root, except --help and --version\n"
     "(a folder of either name is ./--help or ./--version). Two or more arguments\n"
-    "give no preset root, unless the first is --run.\n"
+    "give no preset root, unless the first is --run or --hidden.\n"
+    "One palette runs per user and preset root: starting tarvisk again brings it to\n"
+    "the front (bind that to a desktop shortcut to summon it on any desktop).\n"
     "\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
+    "  --hidden    start the palette hidden, waiting for its summon key, its tray icon\n"
+    "              or the next start of tarvisk to show it\n"
     "  --run       run the item named ITEM of the preset named PRESET as a click on it\n"
     "              would, without a window, and exit: status 0 when it started, 1 with a\n"
     "              message when there is no such item or it could not start. Bind it to a\n"
@@ -42,6 +46,12 @@ LauncherOptions::LauncherOptions(int argc, char** argv)
         m_item = QString::fromLocal8Bit(argv[3]);
         if (argc == 5)
             m_presetRoot = QString::fromLocal8Bit(argv[4]);
+        return;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--hidden") == 0) {
+        m_hidden = true;
+        if (argc == 3)
+            m_presetRoot = QString::fromLocal8Bit(argv[2]);
         return;
     }
     if (argc != 2)

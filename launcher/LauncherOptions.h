@@ -10,8 +10,10 @@ namespace tvk::launcher {
 // root, taken as typed, unless it is exactly "--help" or "--version"; with
 // two or more arguments there is no preset root, unless the first is exactly
 // "--run": then "--run PRESET ITEM [PRESET_ROOT]" runs one item and shows no
-// window. Nothing else is an option, so a folder named "-x" is still a
-// preset root.
+// window. A first argument of exactly "--hidden" starts the palette hidden,
+// waiting to be summoned; the arguments after it follow the same rules for
+// the preset root. Nothing else is an option, so a folder named "-x" is
+// still a preset root.
 class LauncherOptions {
 public:
     LauncherOptions(int argc, char** argv);
@@ -32,6 +34,8 @@ public:
     const QString& item() const { return m_item; }
 
     const std::optional<QString>& presetRoot() const { return m_presetRoot; }
+    // "--hidden": the palette starts without showing its window.
+    bool hidden() const { return m_hidden; }
 
 private:
     enum class Request { Window, Help, Version, RunItem, BadRun };
@@ -39,6 +43,7 @@ private:
     QString m_preset;
     QString m_item;
     std::optional<QString> m_presetRoot;
+    bool m_hidden = false;
 };
 
 } // namespace tvk::launcher

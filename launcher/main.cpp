@@ -1,6 +1,6 @@
 #include "LauncherOptions.h"
-#include "app/EntryFunction.h"
 #include "app/ItemsByName.h"
+#include "app/StandaloneProgram.h"
 #include "app/StartupFailure.h"
 
 #include <QGuiApplication>
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     if (options.runsItem())
         return tvk::runFromCommandLine(options.preset(), options.item(), options.presetRoot(), argc, argv);
     try {
-        return tvk::main(options.presetRoot(), argc, argv);
+        return tvk::runStandalone(options.presetRoot(), options.hidden(), argc, argv);
     } catch (const std::exception& error) {
         tvk::startupfailure::report(error, argc, argv);
         return 1;

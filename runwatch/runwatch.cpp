@@ -10,15 +10,24 @@
 // "exec" or "watcher"). PROGRAM is a path: names are looked up by tarvisk.
 //
 // The command's standard output and error come to the watcher through pipes.
-// It appends both to LOG as they come, a line at a time, so that lines of
-// the two streams are never mixed within a line (an unfinished line goes to
-// the log when both streams have been quiet a moment, or at their end); and,
-// while tarvisk lives, it copies each
+// It appends both to LOG as they come and, while tarvisk lives, copies each
 // to the same stream of tarvisk's (inherited as its own standard output and
 // error). That copy never holds the command up: a stream that takes no more
 // for now keeps a bounded backlog, and one that is gone (a closed terminal, a
 // reader that quit) is dropped; the log always gets everything. When tarvisk
 // ends, the watcher lets go of its streams.
+//
+// What the log keeps of the order: each stream's output in its own order,
+// and the two streams' output in the order the watcher took it from the
+// pipes. It takes from both in turns, each time all that a pipe holds (up to
+// a pipe's usual size), and never writes anything before what it took
+// earlier. So whatever the command wrote on one stream after the watcher had
+// taken the other stream's earlier output is after that output in the log.
+// Output written on both streams before the watcher came to take it lies in
+// both pipes at once, and pipes do not tell which came first: it goes in the
+// order of the turns. Lines of the two are never mixed within a line: where
+// one stream's unfinished line is followed by the other's output, the log
+// ends the line there.
 //
 // Once the command has ended and its output so far is in the log, the watcher
 // appends "end=exited CODE" or "end=signal NUMBER" to RECORD and writes
@@ -28,7 +37,6 @@
 // log, until the last of them closes its output; the watcher itself is
 // small, so a long run costs little.
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -49,12 +57,11 @@ constexpr int reportFd = 3;
 // What a stream of tarvisk's that is slow to take output may hold back;
 // beyond it, output is left out there (the log has it).
 constexpr size_t backlogLimit = 4 * 1024 * 1024;
+// A pipe's usual size: one read takes all that a pipe holds.
 constexpr size_t readSize = 64 * 1024;
-// An unfinished line waits for its end at most this long while the streams
-// are quiet, or up to this size: a prompt or a progress display still shows
-// in the log.
-constexpr int quietMs = 1000;
-constexpr size_t longestHeldLine = 64 * 1024;
+// Turns taken before the watcher looks at its other duties again (copies,
+// the command's end), when the command writes without pause.
+constexpr int turnsAtOnce = 16;
 
 void writeAll(int fd, const char* text, size_t size)
 {
@@ -230,7 +237,9 @@ struct Copy {
             sent = 0;
         }
         const size_t rest = size - done;
-        if (backlog.size() - sent + rest > backlogLimit) {
+        // Once something was left out, so is everything after it until the
+        // note says so: nothing of later may follow the gap unmarked.
+        if (leftOut || backlog.size() - sent + rest > backlogLimit) {
             leftOut = true;
             return;
         }
@@ -269,58 +278,67 @@ struct Copy {
     }
 };
 
-// The command's stream: its pipe and where it goes.
-struct Stream {
-    int from = -1;
-    Copy to;
-    std::string unfinished; // the last line, not yet in the log
+// The run's log: both streams' output in the order it was taken.
+struct Log {
+    int fd = -1;
+    int openLineOf = -1; // the stream whose unfinished line the log ends with
 
-    void toLog(int logFd, const char* data, size_t size)
+    void put(int stream, const char* data, size_t size)
     {
-        size_t lineEnd = size;
-        while (lineEnd > 0 && data[lineEnd - 1] != '\n' && data[lineEnd - 1] != '\r')
-            --lineEnd;
-        if (lineEnd == 0) {
-            unfinished.append(data, size);
-            if (unfinished.size() > longestHeldLine)
-                finishLine(logFd);
+        if (size == 0)
             return;
-        }
-        if (!unfinished.empty()) {
-            unfinished.append(data, lineEnd);
-            finishLine(logFd);
-        } else {
-            writeAll(logFd, data, lineEnd);
-        }
-        unfinished.assign(data + lineEnd, size - lineEnd);
-    }
-
-    void finishLine(int logFd)
-    {
-        writeAll(logFd, unfinished.data(), unfinished.size());
-        unfinished.clear();
+        if (openLineOf >= 0 && openLineOf != stream)
+            writeAll(fd, "\n", 1);
+        writeAll(fd, data, size);
+        const char last = data[size - 1];
+        openLineOf = last == '\n' || last == '\r' ? -1 : stream;
     }
 };
 
-// Reads what the pipe holds now into the log and the copy; false at its end.
-bool relay(Stream& stream, int logFd)
+// The command's stream: its pipe and where it goes.
+struct Stream {
+    int number = 0; // 0 output, 1 error
+    int from = -1;
+    Copy to;
+};
+
+enum class Taken { Some, None, End };
+
+// Takes what the pipe holds now, up to a pipe's usual size, into the log and
+// the copy.
+Taken take(Stream& stream, Log& log)
 {
     static char buffer[readSize];
     for (;;) {
         const ssize_t got = ::read(stream.from, buffer, sizeof buffer);
         if (got > 0) {
-            stream.toLog(logFd, buffer, size_t(got));
+            log.put(stream.number, buffer, size_t(got));
             stream.to.add(buffer, size_t(got));
-            continue;
+            return Taken::Some;
         }
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
+            return Taken::None;
         ::close(stream.from);
         stream.from = -1;
-        stream.finishLine(logFd);
-        return false;
+        return Taken::End;
+    }
+}
+
+// Takes from both pipes in turns until a turn finds nothing more, or at most
+// `turns` turns (unlimited when 0). Taking all that one pipe holds before
+// anything newer of the other keeps what was taken later from going first.
+void takeInTurns(Stream (&streams)[2], Log& log, int turns)
+{
+    for (int turn = 0; turns == 0 || turn < turns; ++turn) {
+        bool more = false;
+        for (Stream& stream : streams) {
+            if (stream.from >= 0 && take(stream, log) == Taken::Some)
+                more = true;
+        }
+        if (!more)
+            return;
     }
 }
 
@@ -360,7 +378,7 @@ void detachStandardStreams()
 // Relays the command's output until the command has ended and everyone
 // holding its output has closed it; records the end as soon as the command
 // has ended.
-void watch(pid_t child, Stream (&streams)[2], int logFd, int launcher, const char* recordPath)
+void watch(pid_t child, Stream (&streams)[2], Log& log, int launcher, const char* recordPath)
 {
     bool ended = false;
     bool launcherGone = false;
@@ -400,21 +418,18 @@ void watch(pid_t child, Stream (&streams)[2], int logFd, int launcher, const cha
         }
         if (!launcherGone)
             fds[count++] = {launcher >= 0 ? launcher : reportFd, short(launcher >= 0 ? POLLIN : 0), 0};
-        const bool holding = !streams[0].unfinished.empty() || !streams[1].unfinished.empty();
-        const int ready = ::poll(fds, nfds_t(count), holding ? quietMs : -1);
+        const int ready = ::poll(fds, nfds_t(count), -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (ready == 0) {
-            for (Stream& stream : streams)
-                stream.finishLine(logFd);
-            continue;
-        }
+        bool readable = false;
+        for (int i = 0; i < 2; ++i)
+            readable = readable || (readAt[i] >= 0 && fds[readAt[i]].revents != 0);
+        if (readable)
+            takeInTurns(streams, log, turnsAtOnce);
         for (int i = 0; i < 2; ++i) {
-            if (readAt[i] >= 0 && fds[readAt[i]].revents != 0)
-                relay(streams[i], logFd);
             if (copyAt[i] >= 0 && fds[copyAt[i]].revents != 0)
                 streams[i].to.flush();
         }
@@ -430,11 +445,7 @@ void watch(pid_t child, Stream (&streams)[2], int logFd, int launcher, const cha
             if (got == child || (got < 0 && errno == ECHILD)) {
                 // Everything the command wrote before it ended is in the
                 // pipes: into the log before the end is told.
-                for (Stream& stream : streams) {
-                    if (stream.from >= 0)
-                        relay(stream, logFd);
-                    stream.finishLine(logFd);
-                }
+                takeInTurns(streams, log, 0);
                 ended = true;
                 recordEnd(recordPath, got == child ? status : -1);
             }
@@ -476,8 +487,9 @@ int main(int argc, char** argv)
     const int launcher = watchLauncher(launcherPid);
     if (launcher >= 0)
         ::fcntl(launcher, F_SETFD, FD_CLOEXEC);
-    const int logFd = ::open(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (logFd < 0)
+    Log log;
+    log.fd = ::open(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (log.fd < 0)
         reportFailure("log", errno);
     int failurePipe[2];
     int outPipe[2];
@@ -517,6 +529,7 @@ int main(int argc, char** argv)
 
     Stream streams[2];
     streams[0].from = outPipe[0];
+    streams[1].number = 1;
     streams[1].from = errPipe[0];
     setNonBlocking(outPipe[0]);
     setNonBlocking(errPipe[0]);
@@ -528,6 +541,6 @@ int main(int argc, char** argv)
     ::signal(SIGPIPE, SIG_IGN);
     report(started);
     detachStandardStreams();
-    watch(child, streams, logFd, launcher, recordPath);
+    watch(child, streams, log, launcher, recordPath);
     return 0;
 }

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev
   python3 python3-dev pybind11-dev
   rapidjson-dev
-  libbenchmark-dev hyperfine xvfb xauth libxdamage-dev
+  libbenchmark-dev hyperfine xvfb xauth libxdamage-dev libxcb1-dev libxtst-dev
   dpkg-dev librsvg2-bin desktop-file-utils appstream
   "$@"
 )

@@ -15,13 +15,6 @@ tarvisk* _tarviskWndInst = nullptr;
 
 namespace {
 
-// The window objects must go before the application object they use.
-void releaseWindows()
-{
-    _tarviskWndInst = nullptr;
-    WindowKeeper::instance().releaseAll();
-}
-
 // A new current window object, shown by `show`.
 template <typename Show>
 tarvisk& openWith(const std::optional<QString>& tarvisk_preset, Show&& show)
@@ -34,6 +27,17 @@ tarvisk& openWith(const std::optional<QString>& tarvisk_preset, Show&& show)
 }
 
 } // namespace
+
+void releaseWindows()
+{
+    _tarviskWndInst = nullptr;
+    WindowKeeper::instance().releaseAll();
+}
+
+tarvisk& openHiddenWindow(const std::optional<QString>& tarvisk_preset)
+{
+    return openWith(tarvisk_preset, [](tarvisk& window) { window.prepare(nullptr); });
+}
 
 tarvisk& openWindow(const std::optional<QString>& tarvisk_preset, QWidget* parent)
 {

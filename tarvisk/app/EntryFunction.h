@@ -30,6 +30,12 @@ TARVISK_EXPORT int main(const std::optional<QString>& tarvisk_preset, int& argc,
 // the WindowKeeper), then shown with `parent`. When showing fails the new
 // object stays in _tarviskWndInst and the error reaches the caller.
 TARVISK_EXPORT tarvisk& openWindow(const std::optional<QString>& tarvisk_preset, QWidget* parent);
+// The same for a standalone palette that stays hidden until presented
+// (tarvisk::prepare).
+TARVISK_EXPORT tarvisk& openHiddenWindow(const std::optional<QString>& tarvisk_preset);
+// Deletes every window object, for the end of the standalone program's event
+// loop: they must go before the application object they use.
+TARVISK_EXPORT void releaseWindows();
 // The same for a palette docked in a host's `container` (tarvisk::showDocked).
 TARVISK_EXPORT tarvisk& openDockedWindow(const std::optional<QString>& tarvisk_preset, QWidget* container);
 

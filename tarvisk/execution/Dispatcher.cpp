@@ -36,6 +36,11 @@ void Dispatcher::addRunListener(RunListener listener)
     m_listeners.append(std::move(listener));
 }
 
+void Dispatcher::addStartedListener(RunListener listener)
+{
+    m_startedListeners.append(std::move(listener));
+}
+
 bool Dispatcher::run(const ItemRecord& item)
 {
     const QString key = item.language + QLatin1Char('_') + item.program_type;
@@ -50,7 +55,12 @@ bool Dispatcher::run(const ItemRecord& item)
     const RunLog::ItemScope named(m_runs, item.name);
     const QString& argument = item.program_type == QLatin1String("file") ? item.program_path : item.program_code;
     // Inside a host a script item is one undo step.
-    return Host::current().runItem(item, [&] { return (*runner)(argument); });
+    const bool ran = Host::current().runItem(item, [&] { return (*runner)(argument); });
+    if (ran) {
+        for (const RunListener& listener : std::as_const(m_startedListeners))
+            listener(item);
+    }
+    return ran;
 }
 
 } // namespace tvk

@@ -29,12 +29,16 @@ public:
     // Told of every item handed to its runner, before it runs.
     using RunListener = std::function<void(const ItemRecord& item)>;
     void addRunListener(RunListener listener);
+    // Told of every item whose runner says it ran (a program or batch file
+    // started, a script finished without error).
+    void addStartedListener(RunListener listener);
 
 private:
     PaletteContext& m_context;
     RunLog& m_runs;
     const RunnerTable& m_runners;
     QList<RunListener> m_listeners;
+    QList<RunListener> m_startedListeners;
 };
 
 } // namespace tvk

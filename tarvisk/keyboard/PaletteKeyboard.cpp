@@ -61,6 +61,7 @@ PaletteKeyboard::PaletteKeyboard(const WindowWidgets& widgets, QWidget* window, 
     , m_list(widgets.itemList)
     , m_commands(std::move(commands))
     , m_current(std::make_unique<CurrentItem>(widgets.itemList, delegate))
+    , m_window(window)
 {
     m_filter->installEventFilter(this);
     m_list->installEventFilter(this);
@@ -89,6 +90,19 @@ void PaletteKeyboard::paletteOpened()
     if (m_filter)
         m_filter->selectAll();
     m_current->firstRowCurrent();
+}
+
+void PaletteKeyboard::setEscapeHidesWindow(bool hides)
+{
+    m_escapeHides = hides;
+    if (m_hideShortcut)
+        m_hideShortcut->setEnabled(hides);
+}
+
+void PaletteKeyboard::hideWindow()
+{
+    if (m_window)
+        m_window->hide();
 }
 
 // Top to bottom, left to right, as the window shows them.
@@ -141,6 +155,9 @@ void PaletteKeyboard::createShortcuts(QWidget* window)
         const int row = palettekeys::shownRowOf(key);
         add({key}, [this, row] { runShown(row); });
     }
+    add({QKeySequence(Qt::Key_Escape)}, [this] { hideWindow(); });
+    m_hideShortcut = m_shortcuts.last();
+    m_hideShortcut->setEnabled(m_escapeHides);
 }
 
 PaletteKeyboard::KeyAction PaletteKeyboard::filterAction(const QKeyEvent* event) const
@@ -150,7 +167,7 @@ PaletteKeyboard::KeyAction PaletteKeyboard::filterAction(const QKeyEvent* event)
     if (isEnter(event))
         return KeyAction::Run;
     if (event->key() == Qt::Key_Escape && plain(event))
-        return KeyAction::ClearFilter;
+        return m_escapeHides ? KeyAction::HideWindow : KeyAction::ClearFilter;
     if (palettekeys::windowCommandOf(event) != PaletteCommand::None)
         return KeyAction::WindowCommand;
     return KeyAction::None;
@@ -160,6 +177,8 @@ PaletteKeyboard::KeyAction PaletteKeyboard::listAction(const QKeyEvent* event) c
 {
     if (isEnter(event) || (event->key() == Qt::Key_Space && plain(event)))
         return KeyAction::Run;
+    if (event->key() == Qt::Key_Escape && plain(event) && m_escapeHides)
+        return KeyAction::HideWindow;
     if (palettekeys::matches(event, PaletteCommand::RemoveItem))
         return KeyAction::Remove;
     if (palettekeys::windowCommandOf(event) != PaletteCommand::None)
@@ -228,6 +247,9 @@ void PaletteKeyboard::perform(KeyAction action, QKeyEvent* event)
         break;
     case KeyAction::ClearFilter:
         clearFilter();
+        break;
+    case KeyAction::HideWindow:
+        hideWindow();
         break;
     case KeyAction::Remove:
         removeCurrent();

@@ -47,6 +47,9 @@ public:
     // text selected, so that typing replaces it, and the first shown item is
     // current, so that Enter runs it.
     void paletteOpened();
+    // Esc hides the window (a palette summoned to the front and sent away
+    // again) instead of clearing the filter.
+    void setEscapeHidesWindow(bool hides);
     // The item list shows another model: its current item is followed anew.
     void listModelChanged();
 
@@ -54,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class KeyAction { None, Navigate, Run, ClearFilter, Remove, TypeIntoFilter, WindowCommand };
+    enum class KeyAction { None, Navigate, Run, ClearFilter, HideWindow, Remove, TypeIntoFilter, WindowCommand };
 
     KeyAction filterAction(const QKeyEvent* event) const;
     KeyAction listAction(const QKeyEvent* event) const;
@@ -64,6 +67,7 @@ private:
     void setTabOrder();
     void keepBothDisplayButtonsInTabOrder();
     void createShortcuts(QWidget* window);
+    void hideWindow();
     // `shownRow`: the row a RunShown key asks for.
     void run(PaletteCommand command, int shownRow = -1);
     void runShown(int row);
@@ -87,6 +91,10 @@ private:
     std::unique_ptr<PaletteCommands> m_commands;
     std::unique_ptr<CurrentItem> m_current;
     QList<QPointer<QShortcut>> m_shortcuts;
+    QPointer<QWidget> m_window;
+    // Esc elsewhere in the window, while it hides the window.
+    QPointer<QShortcut> m_hideShortcut;
+    bool m_escapeHides = false;
 };
 
 } // namespace tvk

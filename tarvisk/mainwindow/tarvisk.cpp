@@ -224,10 +224,42 @@ bool tarvisk::eventFilter(QObject* watched, QEvent* event)
 
 void tarvisk::show(QWidget* parent)
 {
-    initGUI(parent);
-    WindowSettings::restore(*this);
+    prepare(parent);
     ui->show();
     m_keyboard->paletteOpened();
+}
+
+void tarvisk::prepare(QWidget* parent)
+{
+    initGUI(parent);
+    WindowSettings::restore(*this);
+}
+
+void tarvisk::present()
+{
+    if (ui->isMinimized())
+        ui->setWindowState(ui->windowState() & ~Qt::WindowMinimized);
+    ui->show();
+    ui->raise();
+    ui->activateWindow();
+    // The filter's text selected for replacing, its first item current for
+    // Enter.
+    m_keyboard->paletteOpened();
+}
+
+void tarvisk::dismiss()
+{
+    ui->hide();
+}
+
+bool tarvisk::isPresented() const
+{
+    return ui && ui->isVisible() && !ui->isMinimized() && ui->isActiveWindow();
+}
+
+void tarvisk::setEscapeHides(bool hides)
+{
+    m_keyboard->setEscapeHidesWindow(hides);
 }
 
 void tarvisk::showDocked(QWidget* container)
@@ -417,6 +449,11 @@ void tarvisk::itemClicked(const QModelIndex& index)
 RunLog& tarvisk::runLog()
 {
     return m_runs->runLog();
+}
+
+Dispatcher& tarvisk::dispatcher()
+{
+    return m_runs->dispatcher();
 }
 
 bool tarvisk::_call_BATFile(const QString& path)

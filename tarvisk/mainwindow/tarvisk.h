@@ -23,6 +23,7 @@ class QStandardItem;
 
 namespace tvk {
 
+class Dispatcher;
 class DropIntake;
 class ItemCommands;
 class ItemListDelegate;
@@ -62,6 +63,19 @@ public:
     // (PaletteDock) instead of a window of its own.
     void showDocked(QWidget* container);
     void setModified(bool flg) override;
+    // As show, but the window stays hidden until it is presented (a palette
+    // started to wait in the background).
+    void prepare(QWidget* parent = nullptr);
+
+    // A standalone palette that stays resident comes and goes: present
+    // shows it (restored when minimised), raises it and puts the keyboard
+    // focus in the filter with its text selected; dismiss hides it.
+    void present();
+    void dismiss();
+    // Shown and the active window.
+    bool isPresented() const;
+    // Esc hides the window instead of clearing the filter.
+    void setEscapeHides(bool hides);
 
     // Preset folder and preset list.
     std::optional<QString> getMyDocuments() const;
@@ -170,6 +184,8 @@ public:
     PictureService& pictures() const { return *m_pictures; }
     // The record of the runs of batch files and programs.
     RunLog& runLog();
+    // Runs clicked items; tells listeners of each item that ran.
+    Dispatcher& dispatcher();
     // This user's use of items and their favourites.
     UsageStore& usage() { return *m_usage; }
     // The filter's modes and scope, and the search over every preset.

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void aFailedStartIsRecordedAndThrown();
     void runsAreNamedByTheItemInScope();
     void muchOutputNeverBlocksTheChild();
+    void orderAcrossStreams_data();
+    void orderAcrossStreams();
     void childOutlivesTheLogAndItsEndIsStillRecorded();
     void earlierRunWithoutAnEnd();
     void pruning_data();
@@ -257,9 +259,102 @@ void TestRunLog::muchOutputNeverBlocksTheChild()
     const auto run = ended[0][0].value<RunRecord>();
     QCOMPARE(run.state, State::Exited);
     QCOMPARE(run.code, 0);
-    // Every line of both streams, about 700 KB.
-    QCOMPARE(testenv::readFile(run.logPath).count('\n'), qsizetype(2 * 4000 + 1));
-    QCOMPARE(tvk::logtail::lastLines(run.logPath, 1), QStringList{QStringLiteral("last words")});
+    // Every line of both streams (about 700 KB), each whole and in its own
+    // stream's order; how the two interleave is up to the pipes here.
+    const QList<QByteArray> lines = testenv::readFile(run.logPath).split('\n');
+    QCOMPARE(lines.size(), qsizetype(2 * 4000 + 1 + 1));
+    QCOMPARE(lines.last(), QByteArray());
+    const QByteArray dots(80, '.');
+    QList<QByteArray> expected[2];
+    for (int i = 0; i < 4000; ++i) {
+        expected[0].append("out " + QByteArray::number(i) + ' ' + dots);
+        expected[1].append("err " + QByteArray::number(i) + ' ' + dots);
+    }
+    expected[1].append("last words");
+    QList<QByteArray> seen[2];
+    for (const QByteArray& line : lines.first(lines.size() - 1))
+        seen[line.startsWith("out ") ? 0 : 1].append(line);
+    QCOMPARE(seen[0], expected[0]);
+    QCOMPARE(seen[1], expected[1]);
+}
+
+void TestRunLog::orderAcrossStreams_data()
+{
+    // What the child writes, step by step: each step's text on its stream
+    // (1 standard output, 2 error), and the next step only once the watcher
+    // has taken all of it from the pipe.
+    QTest::addColumn<QList<int>>("streams");
+    QTest::addColumn<QByteArrayList>("texts");
+    QTest::addColumn<QByteArray>("log");
+    QByteArray many[2];
+    for (int i = 0; i < 4000; ++i) {
+        many[0] += "out " + QByteArray::number(i) + ' ' + QByteArray(80, '.') + '\n';
+        many[1] += "err " + QByteArray::number(i) + ' ' + QByteArray(80, '.') + '\n';
+    }
+    // Far more than a pipe holds: the child waits for the watcher several
+    // times before it is done with the first stream.
+    QTest::newRow("lines on output, then error")
+        << QList<int>{1, 2} << QByteArrayList{many[0], "last words\n"} << many[0] + "last words\n";
+    QTest::newRow("lines on error, then output")
+        << QList<int>{2, 1} << QByteArrayList{many[1], "last words\n"} << many[1] + "last words\n";
+    // Unfinished lines: one that the other stream's output follows is ended
+    // there, so that the two never share a line.
+    QTest::newRow("prompt on error, then on output")
+        << QList<int>{2, 1} << QByteArrayList{"Continue? ", "Progress "} << QByteArray("Continue? \nProgress ");
+    QTest::newRow("prompt on output, then on error")
+        << QList<int>{1, 2} << QByteArrayList{"Progress ", "Continue? "} << QByteArray("Progress \nContinue? ");
+    QTest::newRow("prompt on error, then lines on output")
+        << QList<int>{2, 1} << QByteArrayList{"Continue? ", many[0]} << "Continue? \n" + many[0];
+    QTest::newRow("a line cut by the other stream")
+        << QList<int>{1, 2, 1} << QByteArrayList{"Rendering frame 1", "warning: no lights\n", " done\n"}
+        << QByteArray("Rendering frame 1\nwarning: no lights\n done\n");
+    QTest::newRow("a line continued on its own stream")
+        << QList<int>{1, 1, 2} << QByteArrayList{"Rendering frame 1", " done\n", "warning: no lights\n"}
+        << QByteArray("Rendering frame 1 done\nwarning: no lights\n");
+}
+
+void TestRunLog::orderAcrossStreams()
+{
+    QFETCH(QList<int>, streams);
+    QFETCH(QByteArrayList, texts);
+    QFETCH(QByteArray, log);
+    // The child learns that the watcher has taken its output when the pipe
+    // holds nothing more (FIONREAD on the pipe's writing end).
+    QByteArray script = "#!/usr/bin/env python3\n"
+                        "import fcntl, os, struct, termios, time\n"
+                        "def step(fd, name):\n"
+                        "    data = open(name, 'rb').read()\n"
+                        "    while data:\n"
+                        "        data = data[os.write(fd, data):]\n"
+                        "    deadline = time.monotonic() + 60\n"
+                        "    while struct.unpack('i', fcntl.ioctl(fd, termios.FIONREAD, bytes(4)))[0] > 0:\n"
+                        "        if time.monotonic() > deadline:\n"
+                        "            raise SystemExit('the watcher never took the output')\n"
+                        "        time.sleep(0.002)\n";
+    for (qsizetype i = 0; i < streams.size(); ++i) {
+        const QByteArray name = "step" + QByteArray::number(i) + ".txt";
+        testenv::writeFile(m_dir->filePath(QString::fromLatin1(name)), texts[i]);
+        script += "step(" + QByteArray::number(streams[i]) + ", '" + name + "')\n";
+    }
+    QSignalSpy ended(m_log.get(), &RunLog::runEnded);
+    runScript(script);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, deadlineMs);
+    const auto run = ended[0][0].value<RunRecord>();
+    QCOMPARE(run.state, State::Exited);
+    QCOMPARE(run.code, 0);
+    const QByteArray written = testenv::readFile(run.logPath);
+    if (written != log) {
+        // Where it went wrong, rather than two long texts.
+        qsizetype at = 0;
+        while (at < written.size() && at < log.size() && written[at] == log[at])
+            ++at;
+        const qsizetype from = qMax<qsizetype>(0, at - 30);
+        QFAIL(qPrintable(QStringLiteral("the log differs at byte %1 of %2 (%3 expected): \"%4\" against \"%5\"")
+                             .arg(at)
+                             .arg(written.size())
+                             .arg(log.size())
+                             .arg(QString::fromUtf8(written.mid(from, 60)), QString::fromUtf8(log.mid(from, 60)))));
+    }
 }
 
 void TestRunLog::childOutlivesTheLogAndItsEndIsStillRecorded()

@@ -100,7 +100,7 @@ void TestLauncher::helpAndVersionAnswerAndMakeNothing_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("Usage: tarvisk [PRESET_ROOT]");
+    QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("Usage: tarvisk [--hidden] [PRESET_ROOT]");
     QTest::newRow("--version") << QStringLiteral("--version") << QStringLiteral("tarvisk " TARVISK_VERSION);
 }
 
