@@ -220,6 +220,16 @@ void TestKeyboard::paletteOpenedSelectsFilterAndFirstItem()
     QCOMPARE(currentName(), QStringLiteral("Build"));
     press(Qt::Key_Return);
     QCOMPARE(runs(), QStringList{QStringLiteral("Build")});
+
+    // Sent away and summoned again, as the palette at hand is.
+    press(Qt::Key_Down);
+    QCOMPARE(currentName(), QStringLiteral("rebuild"));
+    w().dismiss();
+    w().present();
+    QVERIFY(QTest::qWaitForWindowActive(w().ui));
+    QCOMPARE(currentName(), QStringLiteral("Build"));
+    QCOMPARE(framedName(), QStringLiteral("Build"));
+    QCOMPARE(filter()->selectedText(), QStringLiteral("u"));
 }
 
 void TestKeyboard::keysFromFilterMoveCurrentItem_data()
