@@ -32,9 +32,17 @@ QMessageBox::StandardButton ModalDialogs::question(QWidget* parent, const QStrin
     return answer;
 }
 
-void ModalDialogs::critical(QWidget* parent, const QString& title, const QString& text)
+void ModalDialogs::critical(QWidget* parent, const QString& title, const QString& text, const QString& details)
 {
-    QMessageBox::critical(parent, title, text);
+    if (details.isEmpty()) {
+        QMessageBox::critical(parent, title, text);
+        return;
+    }
+    // Guarded: a parent that goes while the box is open takes it along.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box->setDetailedText(details);
+    box->exec();
+    delete box.data();
 }
 
 std::optional<QString> ModalDialogs::getText(QWidget* parent, const QString& title, const QString& label)

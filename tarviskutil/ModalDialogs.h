@@ -27,7 +27,9 @@ public:
     // neither cannot be closed but by a button.
     virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons);
-    virtual void critical(QWidget* parent, const QString& title, const QString& text);
+    // `details`, when given, behind the box's "Show Details..." button.
+    virtual void critical(QWidget* parent, const QString& title, const QString& text,
+                          const QString& details = QString());
     // The text typed, or nothing when the dialog was cancelled.
     virtual std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label);
     // The chosen file, or an empty text when the dialog was cancelled.

@@ -63,9 +63,11 @@ public:
         writeErrorOutput(QStringLiteral("tarvisk: %1: %2 (answered No)\n").arg(title, text));
         return QMessageBox::No;
     }
-    void critical(QWidget*, const QString& title, const QString& text) override
+    void critical(QWidget*, const QString& title, const QString& text, const QString& details = QString()) override
     {
         writeErrorOutput(QStringLiteral("tarvisk: %1: %2\n").arg(title, text));
+        if (!details.isEmpty())
+            writeErrorOutput(details.endsWith(QLatin1Char('\n')) ? details : details + QLatin1Char('\n'));
     }
 };
 

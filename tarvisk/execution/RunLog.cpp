@@ -2,6 +2,7 @@
 
 #include "common/FailureReport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,30 @@ void RunLog::record(const QString& fallbackItem, const std::function<void(proces
         m_running.emplace(id, Running{run, std::move(channel.watch)});
     }
     prune();
+}
+
+void RunLog::recordInProcess(const QString& fallbackItem, const QString& command, const InProcessRun& run)
+{
+    RunRecord record = create(m_item.value_or(fallbackItem));
+    record.command = command;
+    record.pid = QCoreApplication::applicationPid();
+    append(record, runrecordfile::line("command", record.command)
+                       + runrecordfile::line("pid", QString::number(record.pid)));
+    const auto end = [&](const std::optional<QString>& failure) {
+        record.state = failure ? RunRecord::State::Failed : RunRecord::State::Finished;
+        record.reason = failure.value_or(QString());
+        append(record, runrecordfile::endLines(record));
+        prune();
+        Q_EMIT runEnded(record);
+    };
+    std::optional<QString> failure;
+    try {
+        failure = run(record);
+    } catch (const std::exception& error) {
+        end(QString::fromUtf8(error.what()));
+        throw;
+    }
+    end(failure);
 }
 
 void RunLog::ended(const QString& id, ProcessEnd end)

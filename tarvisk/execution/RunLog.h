@@ -22,11 +22,12 @@ struct RunLogLimits {
     qint64 maxBytes = 64 * 1024 * 1024;
 };
 
-// The record of every run of a batch file, batch code or program: a record
-// file and a log file per run in one folder (by default in the user's cache
-// folder), which the process runners start their children through. Reports
-// runs that fail, whether they could not start or ended badly, as long as it
-// lives; the history stays on disk for the next session.
+// The record of every run of a batch file, batch code, program or Python
+// item: a record file and a log file per run in one folder (by default in the
+// user's cache folder), which the process runners start their children
+// through. Reports child runs that fail, whether they could not start or
+// ended badly, as long as it lives; the history stays on disk for the next
+// session.
 class TARVISK_EXPORT RunLog : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +57,15 @@ public:
     // A failed start is recorded, reported and thrown on to the caller.
     // `fallbackItem` names the run outside an item scope.
     void record(const QString& fallbackItem, const std::function<void(processlauncher::RunChannel&)>& start);
+
+    // Records one run inside this process (a Python item), which is over when
+    // `run` returns. `run` gets the run (its item, and its log to copy what it
+    // prints to: no log path when the run goes unrecorded) and returns
+    // nothing when it ran to its end, else why not. A failure thrown is
+    // recorded and thrown on. Such a failure is left to the runner to tell
+    // the user, so runFailed is not emitted for it.
+    using InProcessRun = std::function<std::optional<QString>(const RunRecord& run)>;
+    void recordInProcess(const QString& fallbackItem, const QString& command, const InProcessRun& run);
 
     // The newest runs first, at most `count`.
     QList<RunRecord> recent(int count) const;

@@ -12,11 +12,13 @@ bool RunRecord::failed() const
     switch (state) {
     case State::CouldNotStart:
     case State::Signalled:
+    case State::Failed:
         return true;
     case State::Exited:
         return code != 0;
     case State::Running:
     case State::Unknown:
+    case State::Finished:
         return false;
     }
     return false;
@@ -38,6 +40,10 @@ QString RunRecord::result() const
     }
     case State::Unknown:
         return QStringLiteral("ended, how is not recorded");
+    case State::Finished:
+        return QStringLiteral("finished");
+    case State::Failed:
+        return QStringLiteral("failed: ") + reason;
     }
     return {};
 }
@@ -87,6 +93,10 @@ void readEnd(RunRecord& run, const QString& end)
     run.code = words.size() == 2 ? words[1].toInt(&ok) : 0;
     if (end == QLatin1String("not started"))
         run.state = RunRecord::State::CouldNotStart;
+    else if (end == QLatin1String("finished"))
+        run.state = RunRecord::State::Finished;
+    else if (end == QLatin1String("failed"))
+        run.state = RunRecord::State::Failed;
     else if (ok && words[0] == QLatin1String("exited"))
         run.state = RunRecord::State::Exited;
     else if (ok && words[0] == QLatin1String("signal"))
@@ -117,6 +127,10 @@ QByteArray endLines(const RunRecord& run)
         return line("end", QStringLiteral("signal %1").arg(run.code));
     case RunRecord::State::Unknown:
         return line("end", QStringLiteral("unknown"));
+    case RunRecord::State::Finished:
+        return line("end", QStringLiteral("finished"));
+    case RunRecord::State::Failed:
+        return line("reason", run.reason) + line("end", QStringLiteral("failed"));
     case RunRecord::State::Running:
         break;
     }

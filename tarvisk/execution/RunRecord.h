@@ -8,8 +8,8 @@
 
 namespace tvk {
 
-// One run of a batch file, batch code or program: when, which item, the
-// command that was started, and how it ended.
+// One run of a batch file, batch code, program or Python item: when, which
+// item, the command that was started, and how it ended.
 struct TARVISK_EXPORT RunRecord {
     enum class State {
         Running,
@@ -17,6 +17,8 @@ struct TARVISK_EXPORT RunRecord {
         Exited,        // code: the exit status
         Signalled,     // code: the signal that ended it
         Unknown,       // it ended, but how was not recorded
+        Finished,      // a run inside this process (Python) ran to its end
+        Failed,        // a run inside this process failed; reason: why
     };
 
     QString id; // the base name of the run's files, which sort by start time
@@ -31,14 +33,15 @@ struct TARVISK_EXPORT RunRecord {
 
     // Could not start, or ended with a non-zero status or by a signal.
     bool failed() const;
-    // "running", "exit status 3", "could not start: …", "killed by signal 9 (Killed)".
+    // "running", "exit status 3", "could not start: …", "killed by signal 9 (Killed)",
+    // "finished", "failed: …".
     QString result() const;
 };
 
 // The record file of a run: "key=value" lines in UTF-8, with backslash,
 // carriage return and line feed escaped in values. The launcher writes its
 // lines as the run starts; the end ("end=exited 3", "end=signal 9", "end=not
-// started") is appended by whoever learns it, the run's watcher among them,
+// started", "end=finished", "end=failed") is appended by whoever learns it, the run's watcher among them,
 // so lines are only ever appended and the last of a key counts.
 namespace runrecordfile {
 

@@ -10,7 +10,7 @@ namespace tvk {
 RunnerSet::RunnerSet(PaletteContext& context)
     : m_runLog(std::make_unique<RunLog>())
     , m_processRunners(std::make_unique<ProcessRunners>(*m_runLog))
-    , m_scriptRunners(std::make_unique<ScriptRunners>(context))
+    , m_scriptRunners(std::make_unique<ScriptRunners>(context, *m_runLog))
 {
     m_processRunners->addTo(m_runners);
     m_scriptRunners->addTo(m_runners);

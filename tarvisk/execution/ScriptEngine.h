@@ -6,9 +6,14 @@
 
 #include <optional>
 
-class QWidget;
-
 namespace tvk {
+
+// Why a Python item did not run to its end: the failure's value (what the
+// "Error" box says) and its trace.
+struct ScriptFailure {
+    QString value;
+    QString trace;
+};
 
 // Runs Python in the process's interpreter, MEL and MaxScript through the
 // host. The engine lives in the main module `_tarvisk`, beside the
@@ -26,9 +31,13 @@ public:
     // Called once by the main module as it loads.
     static void install(ScriptEngine& engine);
 
-    // A failed Python item shows its "Error" box over `dialogParent`.
-    virtual bool runPythonCode(QWidget* dialogParent, const QString& code, const std::optional<QString>& path) = 0;
-    virtual bool runPythonFile(QWidget* dialogParent, const QString& path) = 0;
+    // A Python item: nothing when it ran to its end, else its failure, which
+    // has been reported on the output streams. While it runs, what it prints
+    // (and the report) is also appended to the file `outputCopy` unless that
+    // is empty.
+    virtual std::optional<ScriptFailure> runPythonCode(const QString& code, const std::optional<QString>& path,
+                                                       const QString& outputCopy) = 0;
+    virtual std::optional<ScriptFailure> runPythonFile(const QString& path, const QString& outputCopy) = 0;
     virtual bool runMaxScriptFile(const QString& path) = 0;
     virtual bool runMaxScriptCode(const QString& code) = 0;
     virtual bool runMELFile(const QString& path) = 0;

@@ -55,9 +55,10 @@ PythonException toException(const py::error_already_set& error)
     return PythonException(describe(error));
 }
 
-QString report(const py::error_already_set& error)
+ScriptFailure report(const py::error_already_set& error)
 {
     const QString value = valueText(error);
+    const QString trace = QString::fromStdString(describe(error));
     try {
         const py::module_ sys = py::module_::import("sys");
         py::print(error.type(), "file"_a = sys.attr("stdout"));
@@ -72,11 +73,11 @@ QString report(const py::error_already_set& error)
         std::fprintf(stdout, "%s\n%s\n", safeStr(error.type()).toUtf8().constData(),
                      value.toUtf8().constData());
         std::fflush(stdout);
-        std::fprintf(stderr, "%s", describe(error).c_str());
+        std::fprintf(stderr, "%s", trace.toUtf8().constData());
         std::fflush(stderr);
     }
     PyErr_Clear();
-    return value;
+    return {value, trace};
 }
 
 } // namespace tvk::pythonfailure

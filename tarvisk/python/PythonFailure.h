@@ -2,6 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "execution/ScriptEngine.h"
 #include "python/PythonException.h"
 
 #include <QString>
@@ -22,7 +23,8 @@ PythonException toException(const pybind11::error_already_set& error);
 
 // Reports a failed Python item: type and value on sys.stdout, the trace on
 // sys.stderr (the host's script console inside a host), both flushed; the
-// interpreter's error indicator is left clear. Returns the value's text.
-QString report(const pybind11::error_already_set& error);
+// interpreter's error indicator is left clear. Returns the value's text and
+// the trace.
+ScriptFailure report(const pybind11::error_already_set& error);
 
 } // namespace tvk::pythonfailure

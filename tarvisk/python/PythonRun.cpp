@@ -32,14 +32,14 @@ void flushStreams()
 
 } // namespace
 
-std::optional<QString> runInFreshNamespace(const QString& source, const QString& fileName,
-                                           const std::optional<QString>& path)
+std::optional<ScriptFailure> runInFreshNamespace(const QString& source, const QString& fileName,
+                                                 const std::optional<QString>& path)
 {
     py::dict names;
     names["__name__"] = "__main__";
     if (path)
         names["__file__"] = toPython(*path);
-    std::optional<QString> failure;
+    std::optional<ScriptFailure> failure;
     try {
         const py::module_ builtins = py::module_::import("builtins");
         const py::object code = builtins.attr("compile")(toPython(source), toPython(fileName), "exec",

@@ -2,12 +2,12 @@
 
 #include "python/PythonScriptEngine.h"
 
-#include "ModalDialogs.h"
 #include "execution/FolderPart.h"
 #include "execution/MelCommand.h"
 #include "execution/PythonSource.h"
 #include "execution/WorkingDirectory.h"
 #include "python/PythonInterpreter.h"
+#include "python/PythonOutputCopy.h"
 #include "python/PythonRun.h"
 
 #include <stdexcept>
@@ -56,42 +56,35 @@ PythonScriptEngine engine;
 
 } // namespace
 
-bool PythonScriptEngine::runPythonCode(QWidget* dialogParent, const QString& code, const std::optional<QString>& path)
+std::optional<ScriptFailure> PythonScriptEngine::runPythonCode(const QString& code, const std::optional<QString>& path,
+                                                               const QString& outputCopy)
 {
     PythonInterpreter::ensureStarted();
     const QString source = pythonsource::withoutCodingLines(code);
     const QString fileName = pythonsource::compileName(path);
-    std::optional<QString> failure;
-    {
-        py::gil_scoped_acquire lock;
-        failure = pythonrun::runInFreshNamespace(source, fileName, path);
-    }
-    // The box waits for the user; Python's other threads need not.
-    if (!failure)
-        return true;
-    showError(dialogParent, *failure);
-    return false;
+    py::gil_scoped_acquire lock;
+    const PythonOutputCopy copy(outputCopy);
+    return pythonrun::runInFreshNamespace(source, fileName, path);
 }
 
-bool PythonScriptEngine::runPythonFile(QWidget* dialogParent, const QString& path)
+std::optional<ScriptFailure> PythonScriptEngine::runPythonFile(const QString& path, const QString& outputCopy)
 {
     PythonInterpreter::ensureStarted();
     pythonrun::SourceFile file;
     {
         py::gil_scoped_acquire lock;
+        const PythonOutputCopy copy(outputCopy);
         file = pythonrun::readSourceFile(path);
     }
-    if (file.failure) {
-        showError(dialogParent, *file.failure);
-        return false;
-    }
+    if (file.failure)
+        return file.failure;
     // The file was found from the current folder, but its own folder is
     // where it runs; a bare name has none to enter.
     const QString folder = folderpart::of(path);
     if (folder.isEmpty())
         throw std::runtime_error("\"" + path.toStdString() + "\" has no folder part to run in");
     const WorkingDirectory inScriptFolder(folder);
-    return runPythonCode(dialogParent, file.text, path);
+    return runPythonCode(file.text, path, outputCopy);
 }
 
 bool PythonScriptEngine::runMaxScriptFile(const QString& path)
@@ -134,11 +127,6 @@ bool PythonScriptEngine::runMELCode(const QString& code)
         py::module_::import("maya.mel").attr("eval")(toPython(code));
         return true;
     });
-}
-
-void PythonScriptEngine::showError(QWidget* dialogParent, const QString& text)
-{
-    ModalDialogs::instance().critical(dialogParent, QStringLiteral("Error"), text);
 }
 
 } // namespace tvk

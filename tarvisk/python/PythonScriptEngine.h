@@ -9,16 +9,13 @@ namespace tvk {
 // MaxScript through the host's Python modules.
 class PythonScriptEngine : public ScriptEngine {
 public:
-    bool runPythonCode(QWidget* dialogParent, const QString& code, const std::optional<QString>& path) override;
-    bool runPythonFile(QWidget* dialogParent, const QString& path) override;
+    std::optional<ScriptFailure> runPythonCode(const QString& code, const std::optional<QString>& path,
+                                               const QString& outputCopy) override;
+    std::optional<ScriptFailure> runPythonFile(const QString& path, const QString& outputCopy) override;
     bool runMaxScriptFile(const QString& path) override;
     bool runMaxScriptCode(const QString& code) override;
     bool runMELFile(const QString& path) override;
     bool runMELCode(const QString& code) override;
-
-private:
-    // The "Error" box of a failed Python item.
-    static void showError(QWidget* dialogParent, const QString& text);
 };
 
 } // namespace tvk

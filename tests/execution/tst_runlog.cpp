@@ -113,6 +113,8 @@ void TestRunLog::recordFileRoundTrip_data()
                                            << QStringLiteral("two\nlines\r\\n and a backslash\\ \u00e9\u4e2d");
     QTest::newRow("running") << State::Running << 0 << QStringLiteral("  spaced  ");
     QTest::newRow("starting with U+FEFF") << State::Exited << 0 << QChar(0xFEFF) + QStringLiteral("Render");
+    QTest::newRow("finished in the process") << State::Finished << 0 << QStringLiteral("Tidy scene");
+    QTest::newRow("failed in the process") << State::Failed << 0 << QStringLiteral("name 'x'\nis not defined");
 }
 
 void TestRunLog::recordFileRoundTrip()
@@ -127,7 +129,7 @@ void TestRunLog::recordFileRoundTrip()
     run.pid = 4242;
     run.state = state;
     run.code = code;
-    run.reason = state == State::CouldNotStart ? text : QString();
+    run.reason = state == State::CouldNotStart || state == State::Failed ? text : QString();
     namespace file = tvk::runrecordfile;
     const QByteArray written = file::line("started", run.started.toString(Qt::ISODateWithMs))
         + file::line("item", run.item) + file::line("command", run.command)
@@ -153,6 +155,9 @@ void TestRunLog::endLineOfARecord_data()
     QTest::newRow("signal") << QByteArray("end=signal 9\n") << State::Signalled << 9;
     QTest::newRow("not started") << QByteArray("end=not started\n") << State::CouldNotStart << 0;
     QTest::newRow("unknown") << QByteArray("end=unknown\n") << State::Unknown << 0;
+    QTest::newRow("finished") << QByteArray("end=finished\n") << State::Finished << 0;
+    QTest::newRow("failed") << QByteArray("reason=bad value\nend=failed\n") << State::Failed << 0;
+    QTest::newRow("failed has no number") << QByteArray("end=failed 1\n") << State::Unknown << 0;
     // An end of no known kind has no number, even one that looks like it.
     QTest::newRow("unknown kind with a number") << QByteArray("end=signa$l 9\n") << State::Unknown << 0;
     QTest::newRow("number that is none") << QByteArray("end=exited x\n") << State::Unknown << 0;

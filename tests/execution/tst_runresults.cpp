@@ -1,6 +1,7 @@
-// What the user sees of process runs: clicked items recorded under their
-// names, a notice for each failure, and the "Recent runs" menu that opens a
-// run's log. Real children, real clicks on the window offscreen.
+// What the user sees of runs: clicked items recorded under their names, a
+// notice for each failed child, the "Error" box of a failed Python item, and
+// the "Recent runs" menu that opens a run's log. Real children, Python in
+// the process, real clicks on the window offscreen.
 
 #include "../itemcommands/WindowFixture.h"
 #include "RecordingDialogs.h"
@@ -12,6 +13,7 @@
 #include "notices/NoticeView.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QPushButton>
@@ -40,6 +42,8 @@ QStringList noticeTexts(const tvk::NoticeBoard& board)
 
 } // namespace
 
+Q_DECLARE_METATYPE(State)
+
 class TestRunResults : public QObject {
     Q_OBJECT
 public Q_SLOTS:
@@ -65,6 +69,9 @@ private Q_SLOTS:
     void noticeMovesNoRowUnderThePointer_data();
     void noticeMovesNoRowUnderThePointer();
     void childOutlivesTheWindow();
+    void pythonRunIsRecorded_data();
+    void pythonRunIsRecorded();
+    void pythonRunsAreInRecentRuns();
 
 private:
     // Adds an item to the window's list and clicks it with the mouse.
@@ -408,6 +415,120 @@ void TestRunResults::childOutlivesTheWindow()
     QTRY_COMPARE_WITH_TIMEOUT(history.recent(1).value(0).state, State::Exited, deadlineMs);
     QCOMPARE(history.recent(1).value(0).code, 6);
     QCOMPARE(history.recent(1).value(0).item, QStringLiteral("Long job"));
+}
+
+void TestRunResults::pythonRunIsRecorded_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("source"); // empty: the item names a missing file
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("logged"); // pieces of the log, in this order
+    QTest::newRow("code that runs to its end")
+        << QStringLiteral("code") << QByteArray("print('tidying')\nprint('done')\n") << State::Finished << QString()
+        << QStringList{QStringLiteral("tidying\ndone\n")};
+    QTest::newRow("code that raises")
+        << QStringLiteral("code") << QByteArray("print('before')\nraise ValueError('bad value')\n") << State::Failed
+        << QStringLiteral("bad value")
+        << QStringList{QStringLiteral("before\n<class 'ValueError'>\nbad value\n"),
+                       QStringLiteral("Traceback (most recent call last):\n"),
+                       QStringLiteral("File \"tarvisk_call_PythonCode\", line 2, in <module>"),
+                       QStringLiteral("ValueError: bad value\n")};
+    QTest::newRow("code that writes to the error output")
+        << QStringLiteral("code") << QByteArray("import sys\nsys.stderr.write('a warning\\n')\n") << State::Finished
+        << QString() << QStringList{QStringLiteral("a warning\n")};
+    QTest::newRow("code that asks to end")
+        << QStringLiteral("code") << QByteArray("import sys\nsys.exit(3)\n") << State::Failed << QStringLiteral("3")
+        << QStringList{QStringLiteral("<class 'SystemExit'>\n3\n"), QStringLiteral("SystemExit: 3\n")};
+    QTest::newRow("file that raises")
+        << QStringLiteral("file") << QByteArray("print('from the file')\n{}['key']\n") << State::Failed
+        << QStringLiteral("'key'")
+        << QStringList{QStringLiteral("from the file\n"), QStringLiteral("File \"tool.py\", line 2, in <module>"),
+                       QStringLiteral("KeyError: 'key'\n")};
+    QTest::newRow("file that cannot be read")
+        << QStringLiteral("file") << QByteArray() << State::Failed
+        << QStringLiteral("[Errno 2] No such file or directory: '<dir>/tool.py'")
+        << QStringList{QStringLiteral("FileNotFoundError")};
+}
+
+// A Python item runs inside the process, yet it is recorded like a child:
+// under its name, with what it printed and its trace in its log, the end
+// written before the box waits for the user; its failure says so in the box,
+// which names the item, and in no notice besides.
+void TestRunResults::pythonRunIsRecorded()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, source);
+    QFETCH(State, state);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, logged);
+    const QString path = m_dir->filePath(QStringLiteral("tool.py"));
+    if (!source.isEmpty() && type == QLatin1String("file"))
+        testenv::writeFile(path, source);
+    addItem(QStringLiteral("Tidy scene"), QStringLiteral("python"), type,
+            type == QLatin1String("file") ? path : QString::fromUtf8(source));
+    QSignalSpy ended(&m_window->runLog(), &tvk::RunLog::runEnded);
+    QList<RunRecord> recordedAtTheBox;
+    m_dialogs->onShown = [&](const RecordingDialogs::Shown&) { recordedAtTheBox = m_window->runLog().recent(1); };
+    click(QStringLiteral("Tidy scene"));
+
+    QCOMPARE(ended.size(), 1);
+    const QList<RunRecord> recent = m_window->runLog().recent(5);
+    QCOMPARE(recent.size(), 1);
+    const RunRecord run = recent[0];
+    QCOMPARE(run.item, QStringLiteral("Tidy scene"));
+    QCOMPARE(run.state, state);
+    QCOMPARE(run.reason, QString(reason).replace(QStringLiteral("<dir>"), m_dir->path()));
+    if (type == QLatin1String("file"))
+        QCOMPARE(run.command, path);
+    const QString log = QString::fromUtf8(testenv::readFile(run.logPath));
+    qsizetype from = 0;
+    for (const QString& piece : std::as_const(logged)) {
+        const qsizetype at = log.indexOf(piece, from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("\"%1\" not in the log, in order:\n%2").arg(piece, log)));
+        from = at + piece.size();
+    }
+
+    const auto boxes = m_dialogs->ofKind(QStringLiteral("critical"));
+    QCOMPARE(boxes.size(), state == State::Failed ? 1 : 0);
+    if (state == State::Failed) {
+        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].text, run.reason);
+        QCOMPARE(boxes[0].parent.data(), static_cast<QWidget*>(m_window->ui.data()));
+        QVERIFY2(boxes[0].details.startsWith(
+                     QStringLiteral("Item \"Tidy scene\" failed. Its output is in the run log \"%1\".\n\n")
+                         .arg(QDir::toNativeSeparators(run.logPath))),
+                 qPrintable(boxes[0].details));
+        QVERIFY2(boxes[0].details.contains(logged.last()), qPrintable(boxes[0].details));
+        QCOMPARE(recordedAtTheBox.value(0).state, State::Failed);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(noticeTexts(m_window->notices()), QStringList());
+}
+
+void TestRunResults::pythonRunsAreInRecentRuns()
+{
+    addItem(QStringLiteral("Fine script"), QStringLiteral("python"), QStringLiteral("code"),
+            QStringLiteral("print('ok')"));
+    addItem(QStringLiteral("Broken script"), QStringLiteral("python"), QStringLiteral("code"),
+            QStringLiteral("raise RuntimeError('no scene open')"));
+    click(QStringLiteral("Fine script"));
+    click(QStringLiteral("Broken script"));
+
+    const QList<RunRecord> recent = m_window->runLog().recent(2);
+    const QString brokenEntry = tvk::recentruns::entryText(recent.value(0), QDate::currentDate());
+    m_dialogs->menuChoices.enqueue(brokenEntry);
+    m_window->itemContextMenu(emptySpot(*m_window));
+    const auto menus = m_dialogs->ofKind(QStringLiteral("menu"));
+    QCOMPARE(menus.size(), 1);
+    const QStringList entries = menus[0].submenuEntries.value(QStringLiteral("Recent runs"));
+    QCOMPARE(entries.size(), 4);
+    QVERIFY2(entries[0].endsWith(QStringLiteral("Broken script \u2014 failed: no scene open")), qPrintable(entries[0]));
+    QCOMPARE(entries[0], brokenEntry);
+    QVERIFY2(entries[1].endsWith(QStringLiteral("Fine script \u2014 finished")), qPrintable(entries[1]));
+    // The entry opens the run's log, which holds the trace.
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(recent[0].logPath)});
+    QVERIFY(testenv::readFile(recent[0].logPath).contains("RuntimeError: no scene open\n"));
 }
 
 QTEST_MAIN(TestRunResults)

@@ -337,7 +337,7 @@ public:
         }
         return QMessageBox::No;
     }
-    void critical(QWidget* parent, const QString& title, const QString& text) override
+    void critical(QWidget* parent, const QString& title, const QString& text, const QString& = QString()) override
     {
         shown.push_back({"critical", title.toStdString(), text.toStdString()});
         criticalParents.push_back(addressOf(parent));

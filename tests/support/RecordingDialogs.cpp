@@ -49,9 +49,9 @@ QMessageBox::StandardButton RecordingDialogs::leftWithoutButton(const QString& t
     return box->standardButton(box->clickedButton());
 }
 
-void RecordingDialogs::critical(QWidget* parent, const QString& title, const QString& text)
+void RecordingDialogs::critical(QWidget* parent, const QString& title, const QString& text, const QString& details)
 {
-    shown.append({QStringLiteral("critical"), parent, title, text, QMessageBox::Ok, {}, {}});
+    shown.append({QStringLiteral("critical"), parent, title, text, QMessageBox::Ok, {}, {}, {}, {}, details});
     if (onShown)
         onShown(shown.last());
 }

@@ -27,6 +27,7 @@ public:
         QMap<QString, QStringList> submenuEntries; // for "menu": by the entry that opens each submenu
         QStringList menuShortcuts = {}; // for "menu": the key shown beside each entry, native text; "-" for separators
         QPoint globalPos = {}; // for "menu": where it opens on the screen
+        QString details = {}; // for "critical": the text behind "Show Details..."
     };
 
     // How a question is answered: a button, or the way a person leaves the
@@ -57,7 +58,8 @@ public:
 
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;
-    void critical(QWidget* parent, const QString& title, const QString& text) override;
+    void critical(QWidget* parent, const QString& title, const QString& text,
+                  const QString& details = QString()) override;
     std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label) override;
     QString getOpenFileName(QWidget* parent, const QString& directory) override;
     QAction* execMenu(QMenu* menu, const QPoint& globalPos) override;
