@@ -135,7 +135,8 @@ void TestRunLog::recordFileRoundTrip()
         + file::line("item", run.item) + file::line("command", run.command)
         + file::line("pid", QStringLiteral("4242")) + file::endLines(run);
     // One line per key: escaped values never break a line.
-    QCOMPARE(written.count('\n'), state == State::Running ? 4 : state == State::CouldNotStart ? 6 : 5);
+    const bool withReason = state == State::CouldNotStart || state == State::Failed;
+    QCOMPARE(written.count('\n'), state == State::Running ? 4 : withReason ? 6 : 5);
     const RunRecord back = file::parse(written);
     QCOMPARE(back.started, run.started);
     QCOMPARE(back.item, text);
