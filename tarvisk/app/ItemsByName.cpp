@@ -66,8 +66,10 @@ public:
     void critical(QWidget*, const QString& title, const QString& text, const QString& details = QString()) override
     {
         writeErrorOutput(QStringLiteral("tarvisk: %1: %2\n").arg(title, text));
-        if (!details.isEmpty())
-            writeErrorOutput(details.endsWith(QLatin1Char('\n')) ? details : details + QLatin1Char('\n'));
+        // Its first paragraph: a trace in the rest is on the error output already.
+        const QString first = details.section(QStringLiteral("\n\n"), 0, 0);
+        if (!first.isEmpty())
+            writeErrorOutput(QStringLiteral("tarvisk: %1\n").arg(first));
     }
 };
 

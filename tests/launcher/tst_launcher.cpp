@@ -314,8 +314,10 @@ void TestLauncher::runThatCannotRunEndsWithAMessage_data()
     // Nobody sees a box on a headless platform: its text is written instead.
     QTest::newRow("kind without runner") << QStringList{"--run", "tools", "Odd kind", "<root>"}
                                          << "tarvisk: Error: unknown program type: exe_code\n";
-    QTest::newRow("python item that fails") << QStringList{"--run", "tools", "Failing", "<root>"}
-                                            << "tarvisk: Error: it broke\n";
+    // The box's details say which item failed and where its run log is.
+    QTest::newRow("python item that fails")
+        << QStringList{"--run", "tools", "Failing", "<root>"}
+        << "tarvisk: Error: it broke\ntarvisk: Item \"Failing\" failed. Its output is in the run log \"<tmp>/cache/tarvisk/runs/";
 }
 
 void TestLauncher::runThatCannotRunEndsWithAMessage()
