@@ -240,8 +240,9 @@ void TestLauncher::runStartsTheItemAndEnds_data()
                                             << "batch" << true;
     QTest::newRow("batch item, root from TARVISK_PRESET") << QStringList{"--run", "tools", "Write marker"} << true
                                                           << "batch" << true;
+    // Python items are recorded too, though they run inside the process.
     QTest::newRow("python item") << QStringList{"--run", "tools", "Python marker", "<root>"} << false << "python"
-                                 << false;
+                                 << true;
     QTest::newRow("from a shell without a desktop") << QStringList{"--run", "tools", "Write marker", "<root>"}
                                                     << false << "batch" << true;
 }
@@ -279,7 +280,7 @@ void TestLauncher::runStartsTheItemAndEnds()
     QCOMPARE(records.size(), recorded ? 1 : 0);
     if (recorded) {
         const QByteArray record = testenv::readFile(tmp.filePath(QStringLiteral("cache/tarvisk/runs/") + records[0]));
-        QVERIFY2(record.contains("Write marker"), record.constData());
+        QVERIFY2(record.contains(arguments[2].toUtf8()), record.constData());
     }
     // The run counts in the user's usage data, under the key a palette on
     // that root ranks the item by.
