@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPointer>
 
 namespace tvk {
 
@@ -12,10 +13,23 @@ ModalDialogs* installed = nullptr;
 
 ModalDialogs::~ModalDialogs() = default;
 
+std::unique_ptr<QMessageBox> ModalDialogs::questionBox(QWidget* parent, const QString& title, const QString& text,
+                                                       QMessageBox::StandardButtons buttons)
+{
+    return std::make_unique<QMessageBox>(QMessageBox::Question, title, text, buttons, parent);
+}
+
 QMessageBox::StandardButton ModalDialogs::question(QWidget* parent, const QString& title, const QString& text,
                                                    QMessageBox::StandardButtons buttons)
 {
-    return QMessageBox::question(parent, title, text, buttons);
+    // Guarded: a parent that goes while the box is open takes it along.
+    const QPointer<QMessageBox> box = questionBox(parent, title, text, buttons).release();
+    box->exec();
+    if (!box)
+        return QMessageBox::NoButton;
+    const QMessageBox::StandardButton answer = box->standardButton(box->clickedButton());
+    delete box.data();
+    return answer;
 }
 
 void ModalDialogs::critical(QWidget* parent, const QString& title, const QString& text)

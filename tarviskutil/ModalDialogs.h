@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -21,6 +22,9 @@ class TARVISKUTIL_EXPORT ModalDialogs {
 public:
     virtual ~ModalDialogs();
 
+    // The button clicked. Esc and the box's own close button give its
+    // escape button: Cancel when the buttons hold one, else No; a box with
+    // neither cannot be closed but by a button.
     virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons);
     virtual void critical(QWidget* parent, const QString& title, const QString& text);
@@ -30,6 +34,10 @@ public:
     virtual QString getOpenFileName(QWidget* parent, const QString& directory);
     // The chosen action, or null when the menu was dismissed.
     virtual QAction* execMenu(QMenu* menu, const QPoint& globalPos);
+
+    // The box that question shows, not yet shown.
+    static std::unique_ptr<QMessageBox> questionBox(QWidget* parent, const QString& title, const QString& text,
+                                                    QMessageBox::StandardButtons buttons);
 
     static ModalDialogs& instance();
     // Replaces the gateway (tests); null restores the real dialogs. Not owned.

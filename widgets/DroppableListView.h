@@ -23,6 +23,11 @@ public:
     // Switches between rows and tiles; drops stay accepted in both.
     void setViewMode(QListView::ViewMode mode);
 
+    // Said in the middle of the list while it shows no rows (and told to
+    // assistive technology); nothing when empty.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
+
     // ("file", native path) per URL in order, else one ("code", text), else nothing.
     static DroppedData droppedData(const QMimeData* mime);
 
@@ -39,6 +44,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     ItemListDelegate* listDelegate() const;
@@ -47,6 +53,8 @@ private:
     void acceptDropsOnViewAndViewport();
     void leaveDraggingState();
     static bool carriesUrlsOrText(const QMimeData* mime);
+
+    QString m_emptyText;
 };
 
 } // namespace tvk

@@ -2,13 +2,16 @@
 
 #include "roles.h"
 
+#include <QAbstractItemView>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QToolTip>
 
 namespace tvk {
 
@@ -20,6 +23,8 @@ const QColor plainColor(160, 160, 180);
 const QColor nameColor(60, 60, 60);
 const QColor descriptionColor(100, 100, 100);
 const QColor focusFrameColor(40, 80, 190);
+const QColor pinColor(214, 110, 30);
+constexpr int pinMarkSize = 10;
 constexpr int focusFrameWidth = 2;
 constexpr qreal penWidth = 0.5;
 constexpr qreal cornerRadius = 2;
@@ -50,10 +55,10 @@ bool ItemListDelegate::isPressed(const QModelIndex& index) const
     return _pressed.isValid() && _pressed.row() == index.row() && _pressed.column() == index.column();
 }
 
-bool ItemListDelegate::isKeyboardCurrent(const QModelIndex& index) const
+bool ItemListDelegate::isCurrent(const QModelIndex& index) const
 {
-    return _keyboardCurrent.isValid() && _keyboardCurrent.row() == index.row()
-        && _keyboardCurrent.column() == index.column();
+    return _current.isValid() && _current.row() == index.row()
+        && _current.column() == index.column();
 }
 
 QColor ItemListDelegate::backgroundColor(const QStyleOptionViewItem& option, bool pressed)
@@ -122,12 +127,29 @@ void ItemListDelegate::paintTexts(QPainter* painter, const QRect& cell, const QS
         painter->drawText(nameArea, Qt::AlignVCenter | Qt::AlignRight, shown);
         nameArea.setRight(nameArea.right() - width - PADDING);
     }
+    // Cut texts end in an ellipsis, so that a cut shows; the tooltip has
+    // them whole.
     painter->setPen(QPen(nameColor, penWidth, Qt::SolidLine));
     setBold(painter, true);
-    painter->drawText(nameArea, textFlags, name);
+    painter->drawText(nameArea, textFlags,
+                      painter->fontMetrics().elidedText(name, Qt::ElideRight, nameArea.width()));
     setBold(painter, false);
     painter->setPen(QPen(descriptionColor, penWidth, Qt::SolidLine));
-    painter->drawText(descriptionRect(cell), textFlags, description);
+    const QRect descriptionArea = descriptionRect(cell);
+    painter->drawText(descriptionArea, textFlags,
+                      painter->fontMetrics().elidedText(description, Qt::ElideRight, descriptionArea.width()));
+}
+
+// A round mark on the icon's top right corner, in rows and tiles alike.
+void ItemListDelegate::paintPinMark(QPainter* painter, const QRect& cell) const
+{
+    const QRect icon = iconRect(cell);
+    const QRect mark(icon.right() - pinMarkSize + 2, icon.top() - 1, pinMarkSize, pinMarkSize);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(Qt::white, 1.5));
+    painter->setBrush(pinColor);
+    painter->drawEllipse(mark);
+    painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
 // The base class's painting is never used: no selection highlight, focus
@@ -155,11 +177,35 @@ void ItemListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawPixmap(iconRect(cell), icon);
     if (isListMode())
         paintTexts(painter, cell, name, description, index.data(roles::preset_name_role).toString());
+    if (isPinned && isPinned(index))
+        paintPinMark(painter, cell);
     if (pressed)
         painter->translate(-1, -1);
-    if (isKeyboardCurrent(index))
+    if (isCurrent(index))
         paintFocusFrame(painter, cell);
     painter->restore();
+}
+
+QString ItemListDelegate::toolTipOf(const QModelIndex& index)
+{
+    const QString name = index.data(roles::name_role).toString();
+    const QString description = index.data(roles::description_role).toString();
+    if (description.isEmpty())
+        return name;
+    return name + QLatin1Char('\n') + description;
+}
+
+bool ItemListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = toolTipOf(index);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    return true;
 }
 
 QSize ItemListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class QColor;
 class QPixmap;
 class QString;
@@ -17,8 +19,10 @@ namespace tvk {
 // text lines (bold name, description; the name of its preset at the right of
 // the name when the row has one), in icon mode a small tile with the icon
 // only. The mode is read from the view on every call, so a mode switch shows
-// at once. The mouse's only feedback is colour: pressed, mouse-over or plain;
-// the keyboard's is a frame around the item it made current.
+// at once. The mouse's feedback is colour: pressed, mouse-over or plain; a
+// frame marks the current item, whatever made it current; a pinned item
+// carries a mark on its icon's corner. Texts too long for the row end in an
+// ellipsis, and the tooltip gives them whole.
 class WIDGETS_EXPORT ItemListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -26,6 +30,11 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The row's tooltip: the name, and the description below it, so that
+    // what a row or a tile cannot show in full is there to read.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    static QString toolTipOf(const QModelIndex& index);
 
     // Not owned; a view that has gone away counts as icon mode.
     QPointer<QListView> view;
@@ -36,14 +45,16 @@ public:
     // Persistent, so that rows removed during a press cannot leave it pointing
     // at some other item.
     QPersistentModelIndex _pressed;
-    // The item that the keyboard made current, framed; invalid (no frame)
+    // The list's current item (what Enter runs), framed; invalid (no frame)
     // unless the window's keyboard handling sets it.
-    QPersistentModelIndex _keyboardCurrent;
+    QPersistentModelIndex _current;
+    // Whether an item is pinned (shown with a mark); unset: none is.
+    std::function<bool(const QModelIndex&)> isPinned;
 
 private:
     bool isListMode() const;
     bool isPressed(const QModelIndex& index) const;
-    bool isKeyboardCurrent(const QModelIndex& index) const;
+    bool isCurrent(const QModelIndex& index) const;
     static QColor backgroundColor(const QStyleOptionViewItem& option, bool pressed);
     QRect backgroundRect(const QRect& cell) const;
     QRect iconRect(const QRect& cell) const;
@@ -51,6 +62,7 @@ private:
     QRect descriptionRect(const QRect& cell) const;
     void paintBackground(QPainter* painter, const QRect& cell, const QColor& color) const;
     void paintFocusFrame(QPainter* painter, const QRect& cell) const;
+    void paintPinMark(QPainter* painter, const QRect& cell) const;
     // `preset`: the name of the item's preset, shown when not empty.
     void paintTexts(QPainter* painter, const QRect& cell, const QString& name, const QString& description,
                     const QString& preset) const;

@@ -62,6 +62,11 @@ TARVISK_EXPORT bool isRunning(qint64 pid);
 // no signals.
 TARVISK_EXPORT QString signalName(int signal);
 
+// What an exit status says in words when the command interpreter (or a
+// program following its habits) gave it a meaning of its own ("a command
+// was not found" for 127 from a shell); empty for any other status.
+TARVISK_EXPORT QString exitStatusMeaning(int status);
+
 // What the command interpreter needs of a script file: the extension that
 // makes it run the file as a script, its line end, and the text in the
 // encoding it reads. encodeScript throws std::runtime_error when the text

@@ -351,6 +351,23 @@ QString signalName(int signal)
     return name ? QString::fromLocal8Bit(name) : QString();
 }
 
+QString exitStatusMeaning(int status)
+{
+    if (status == 126)
+        return QStringLiteral("a command was found but could not be run: it is not a program, or running it was "
+                              "not permitted");
+    if (status == 127)
+        return QStringLiteral("a command was not found");
+    // A shell reports a command ended by signal N as 128 + N.
+    const int signal = status - 128;
+    if (signal > 0 && signal < 65) {
+        const QString name = signalName(signal);
+        return name.isEmpty() ? QStringLiteral("a command was ended by signal %1").arg(signal)
+                              : QStringLiteral("a command was ended by signal %1 (%2)").arg(signal).arg(name);
+    }
+    return QString();
+}
+
 QString scriptExtension()
 {
     return QStringLiteral(".sh");

@@ -306,6 +306,26 @@ QString signalName(int)
     return {};
 }
 
+QString exitStatusMeaning(int status)
+{
+    // The command interpreter's status for a name it cannot find.
+    if (status == 9009)
+        return QStringLiteral("a command was not found");
+    // Exception codes that Windows gives a program it ended.
+    switch (static_cast<unsigned int>(status)) {
+    case 0xC0000005u:
+        return QStringLiteral("the program was ended by Windows: it read or wrote memory it may not use");
+    case 0xC00000FDu:
+        return QStringLiteral("the program was ended by Windows: its stack overflowed");
+    case 0xC000013Au:
+        return QStringLiteral("ended by Ctrl+C or by closing its console");
+    case 0xC0000135u:
+        return QStringLiteral("the program could not start: a DLL it needs was not found");
+    default:
+        return QString();
+    }
+}
+
 QString scriptExtension()
 {
     return QStringLiteral(".bat");

@@ -1,6 +1,7 @@
 #include "execution/RunNotices.h"
 
 #include "execution/LogTail.h"
+#include "execution/ProcessLauncher.h"
 #include "execution/RecentRunsMenu.h"
 #include "execution/RunLog.h"
 #include "notices/NoticeBoard.h"
@@ -15,6 +16,11 @@ Notice noticeFor(const RunRecord& run)
     notice.text = run.state == RunRecord::State::CouldNotStart
         ? QStringLiteral("\"%1\" could not start: %2").arg(run.item, run.reason)
         : QStringLiteral("\"%1\" failed: %2").arg(run.item, run.result());
+    // A bare number says little to an artist; the common ones are said.
+    const QString meaning =
+        run.state == RunRecord::State::Exited ? processlauncher::exitStatusMeaning(run.code) : QString();
+    if (!meaning.isEmpty())
+        notice.text += QStringLiteral(" (%1)").arg(meaning);
     notice.details = logtail::lastLines(run.logPath, outputLines).join(QLatin1Char('\n'));
     if (QFileInfo(run.logPath).size() > 0) {
         const QString log = run.logPath;

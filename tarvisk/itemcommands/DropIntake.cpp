@@ -71,8 +71,7 @@ void DropIntake::dropFile(const QString& path)
     const QString language = orEmpty(filekinds::languageOfFile(path));
     const QString iconPath = orEmpty(iconPathFor(path, language));
     const ItemRecord record{name, iconPath, emptyText(), language, QStringLiteral("file"), orEmpty(path), emptyText()};
-    m_context.items().appendRow(itemfactory::create(record, m_context.pictureService()));
-    m_context.setModified(true);
+    m_itemCommands.addItem(record);
 }
 
 void DropIntake::dropCode(const QString& code)

@@ -51,8 +51,17 @@ void ItemCommands::actionNew(const QString& name, const QString& icon_path, cons
         runEditor(ItemRecord{name, icon_path, description, language, program_type, program_path, program_code});
     if (!result)
         return;
-    m_context.items().appendRow(itemfactory::create(*result, m_context.pictureService()));
+    addItem(*result);
+}
+
+QStandardItem* ItemCommands::addItem(const ItemRecord& record)
+{
+    QStandardItem* item = itemfactory::create(record, m_context.pictureService());
+    m_context.items().appendRow(item);
+    // What Enter runs next is what was just added, not the last one clicked.
+    m_search.makeCurrent(item);
     m_context.setModified(true);
+    return item;
 }
 
 void ItemCommands::actionEdit(QStandardItem* item)
@@ -134,6 +143,7 @@ void ItemCommands::fillMenu(QMenu& menu, const ShownItem& shown,
     add(QStringLiteral("Save Preset As"), [this] { m_presets.actionSaveAs(); }, PaletteCommand::SavePresetAs);
     add(QStringLiteral("Reload Preset"), [this] { m_presets.reloadPreset(); });
     menu.actions().constLast()->setEnabled(m_context.openPresetFile().has_value());
+    add(QStringLiteral("New Preset..."), [this] { m_presets.actionNewPreset(); });
     menu.addSeparator();
     recentruns::addTo(menu, m_runs, m_context.dialogParent());
 }

@@ -33,6 +33,9 @@ public:
                    const QString& description = QLatin1String(""));
     bool actionRemove(QStandardItem* item);
     void actionEdit(QStandardItem* item);
+    // Appends an item made from `record` as the last row, makes it the
+    // list's current item and marks the preset modified.
+    QStandardItem* addItem(const ItemRecord& record);
     // Takes the item's row out of the items and marks the preset modified.
     void removeItem(QStandardItem* item);
     void itemContextMenu(const QPoint& pos);

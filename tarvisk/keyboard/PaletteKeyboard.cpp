@@ -1,7 +1,7 @@
 #include "keyboard/PaletteKeyboard.h"
 
 #include "DroppableListView.h"
-#include "keyboard/KeyboardFocusFrame.h"
+#include "keyboard/CurrentItem.h"
 #include "keyboard/PaletteCommands.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ PaletteKeyboard::PaletteKeyboard(const WindowWidgets& widgets, QWidget* window, 
     , m_displayListBtn(widgets.displayListBtn)
     , m_list(widgets.itemList)
     , m_commands(std::move(commands))
-    , m_frame(std::make_unique<KeyboardFocusFrame>(widgets.itemList, widgets.filter, delegate))
+    , m_current(std::make_unique<CurrentItem>(widgets.itemList, delegate))
     , m_window(window)
 {
     m_filter->installEventFilter(this);
@@ -69,7 +69,7 @@ PaletteKeyboard::PaletteKeyboard(const WindowWidgets& widgets, QWidget* window, 
     keepBothDisplayButtonsInTabOrder();
     createShortcuts(window);
     // After the window's own handler, so the proxy has filtered already.
-    connect(m_filter, &QLineEdit::textChanged, this, &PaletteKeyboard::firstVisibleBecomesCurrent);
+    connect(m_filter, &QLineEdit::textChanged, m_current.get(), &CurrentItem::firstRowCurrent);
 }
 
 PaletteKeyboard::~PaletteKeyboard()
@@ -82,6 +82,14 @@ void PaletteKeyboard::focusFilter()
 {
     if (m_filter)
         m_filter->setFocus(Qt::OtherFocusReason);
+}
+
+void PaletteKeyboard::paletteOpened()
+{
+    focusFilter();
+    if (m_filter)
+        m_filter->selectAll();
+    m_current->firstRowCurrent();
 }
 
 void PaletteKeyboard::setEscapeHidesWindow(bool hides)
@@ -314,7 +322,7 @@ void PaletteKeyboard::runShown(int row)
 
 void PaletteKeyboard::listModelChanged()
 {
-    m_frame->followSelectionModel();
+    m_current->followModel();
 }
 
 QModelIndex PaletteKeyboard::current() const
@@ -341,7 +349,6 @@ void PaletteKeyboard::navigate(const QKeyEvent* event)
         QKeyEvent move(QEvent::KeyPress, event->key(), event->modifiers());
         QCoreApplication::sendEvent(m_list, &move);
     }
-    m_frame->keyboardChoseCurrent();
 }
 
 // The item that followed the removed one becomes current (the last one when
@@ -408,18 +415,6 @@ void PaletteKeyboard::openItemMenu()
         where = m_list->visualRect(index).center();
     }
     m_commands->itemMenu(index, m_list->viewport()->mapToGlobal(where));
-}
-
-void PaletteKeyboard::firstVisibleBecomesCurrent()
-{
-    if (!m_list || !m_list->model())
-        return;
-    const QModelIndex first = m_list->model()->index(0, 0);
-    if (first.isValid()) {
-        m_list->setCurrentIndex(first);
-        m_list->scrollTo(first);
-    }
-    m_frame->keyboardChoseCurrent();
 }
 
 } // namespace tvk

@@ -22,14 +22,16 @@ namespace tvk {
 
 class DroppableListView;
 class ItemListDelegate;
-class KeyboardFocusFrame;
+class CurrentItem;
 class PaletteCommands;
 
 // Keyboard use of the palette. Typing goes to the filter field, whose
 // arrows, page keys, Home and End move the current item of the list while
 // the focus stays in the field; Enter (and Space in the list) runs the
 // current item as a click does; Esc clears the filter; the window-wide keys
-// of PaletteKeys reach the context menu's commands; Tab visits the widgets
+// of PaletteKeys reach the context menu's commands; the current item is
+// always framed, and the first shown one whenever the palette opens or the
+// filter text changes; Tab visits the widgets
 // from top to bottom. The keys the filter field and the list use are claimed
 // before any shortcut of a host application can take them.
 class TARVISK_EXPORT PaletteKeyboard : public QObject {
@@ -41,6 +43,10 @@ public:
 
     // Puts the focus in the filter field, where the window opens with it.
     void focusFilter();
+    // The palette has just been shown: the filter takes the focus with its
+    // text selected, so that typing replaces it, and the first shown item is
+    // current, so that Enter runs it.
+    void paletteOpened();
     // Esc hides the window (a palette summoned to the front and sent away
     // again) instead of clearing the filter.
     void setEscapeHidesWindow(bool hides);
@@ -73,7 +79,6 @@ private:
     void typeIntoFilter(const QKeyEvent* event);
     void find();
     void openItemMenu();
-    void firstVisibleBecomesCurrent();
     QModelIndex current() const;
 
     // Guarded: inside a host the window may go before this object does.
@@ -84,7 +89,7 @@ private:
     QPointer<QAbstractButton> m_displayListBtn;
     QPointer<DroppableListView> m_list;
     std::unique_ptr<PaletteCommands> m_commands;
-    std::unique_ptr<KeyboardFocusFrame> m_frame;
+    std::unique_ptr<CurrentItem> m_current;
     QList<QPointer<QShortcut>> m_shortcuts;
     QPointer<QWidget> m_window;
     // Esc elsewhere in the window, while it hides the window.

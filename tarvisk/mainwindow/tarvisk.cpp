@@ -36,7 +36,6 @@
 #include "usage/UsageStore.h"
 
 #include <QAbstractButton>
-#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -174,14 +173,15 @@ void tarvisk::initGUI(QWidget* parent)
 
 void tarvisk::installNoticeBar()
 {
-    // Below the item list, in the window's own column; a window laid out
-    // otherwise keeps its notices on the board only.
-    QWidget* central = ui->centralWidget();
-    auto* column = central ? qobject_cast<QBoxLayout*>(central->layout()) : nullptr;
-    if (!column)
+    // Over the bottom of the item list, which keeps its size and its rows'
+    // places; a window laid out otherwise keeps its notices on the board
+    // only.
+    DroppableListView* list = m_widgets.itemList;
+    QWidget* holder = list ? list->parentWidget() : nullptr;
+    if (!holder || !holder->layout())
         return;
-    m_noticeBar = new NoticeBar(*m_notices, central);
-    column->addWidget(m_noticeBar);
+    m_noticeBar = new NoticeBar(*m_notices, holder);
+    m_noticeBar->floatOver(list);
 }
 
 void tarvisk::connectWidgets()
@@ -202,7 +202,11 @@ bool tarvisk::eventFilter(QObject* watched, QEvent* event)
     // it still sends events here and is no main window any more.
     if (event->type() == QEvent::Close && ui && watched == ui.data()) {
         try {
-            closeEvent();
+            if (!closeEvent()) {
+                // The user kept the window, with its unsaved changes.
+                event->ignore();
+                return true;
+            }
         } catch (const std::exception& error) {
             // The unsaved preset could not be saved: keep the window open so
             // that nothing is lost.
@@ -222,7 +226,7 @@ void tarvisk::show(QWidget* parent)
 {
     prepare(parent);
     ui->show();
-    m_keyboard->focusFilter();
+    m_keyboard->paletteOpened();
 }
 
 void tarvisk::prepare(QWidget* parent)
@@ -238,8 +242,9 @@ void tarvisk::present()
     ui->show();
     ui->raise();
     ui->activateWindow();
-    m_keyboard->focusFilter();
-    m_widgets.filter->selectAll();
+    // The filter's text selected for replacing, its first item current for
+    // Enter.
+    m_keyboard->paletteOpened();
 }
 
 void tarvisk::dismiss()
@@ -263,13 +268,13 @@ void tarvisk::showDocked(QWidget* container)
     PaletteDock::embed(*ui, *container);
     WindowSettings::restore(*this);
     ui->show();
-    m_keyboard->focusFilter();
+    m_keyboard->paletteOpened();
 }
 
-void tarvisk::closeEvent()
+bool tarvisk::closeEvent()
 {
     WindowSettings::save(*this);
-    closePreset();
+    return closePreset();
 }
 
 void tarvisk::setModified(bool flg)

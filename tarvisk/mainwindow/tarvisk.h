@@ -151,8 +151,9 @@ public:
     bool actionRemove(QStandardItem* item);
     void actionEdit(QStandardItem* item);
 
-    // Close handling of the visible window.
-    void closeEvent();
+    // Close handling of the visible window; false when the user keeps the
+    // window open with its unsaved changes.
+    bool closeEvent();
 
     // Fields, in the order in which they are set.
     QString tarvisk_preset;
@@ -189,6 +190,9 @@ public:
     UsageStore& usage() { return *m_usage; }
     // The filter's modes and scope, and the search over every preset.
     PaletteSearch& search() { return *m_search; }
+    // Keyboard use of the visible window and its current item; valid after
+    // initGUI.
+    PaletteKeyboard& keyboard() { return *m_keyboard; }
 
 private:
     void loadUi(QWidget* parent);

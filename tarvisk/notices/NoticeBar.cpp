@@ -51,6 +51,40 @@ void NoticeBar::rebuild()
             layout()->addWidget(new NoticeView(notice, m_board, this));
     }
     setVisible(!notices.isEmpty());
+    placeOverAnchor();
+}
+
+void NoticeBar::floatOver(QWidget* anchor)
+{
+    if (m_anchor)
+        m_anchor->removeEventFilter(this);
+    m_anchor = anchor;
+    if (!anchor)
+        return;
+    anchor->installEventFilter(this);
+    placeOverAnchor();
+}
+
+bool NoticeBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_anchor.data() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeOverAnchor();
+    return QFrame::eventFilter(watched, event);
+}
+
+void NoticeBar::placeOverAnchor()
+{
+    QWidget* anchor = m_anchor;
+    if (!anchor || isHidden())
+        return;
+    // The notices' own layout, told its width, says how tall they are.
+    layout()->activate();
+    const QRect area = anchor->geometry();
+    const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(area.width())
+                                                     : sizeHint().height();
+    const int height = qMin(wanted, area.height() / 2);
+    setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    raise();
 }
 
 void NoticeBar::announce(int id)

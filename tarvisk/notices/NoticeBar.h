@@ -3,6 +3,7 @@
 #include "tarvisk_export.h"
 
 #include <QFrame>
+#include <QPointer>
 
 namespace tvk {
 
@@ -19,11 +20,22 @@ public:
     // The view of a notice now shown, or null.
     NoticeView* viewOf(int id) const;
 
+    // Lies over the bottom of `anchor` (a sibling: a child of the same
+    // parent) instead of taking room from it, at most half its height:
+    // nothing under it moves or scrolls when a notice comes or goes, so a
+    // click aimed at a row never lands on another.
+    void floatOver(QWidget* anchor);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
     void announce(int id);
+    void placeOverAnchor();
 
     NoticeBoard& m_board;
+    QPointer<QWidget> m_anchor;
 };
 
 } // namespace tvk

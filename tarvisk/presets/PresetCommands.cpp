@@ -52,6 +52,7 @@ PresetCommands::PresetCommands(PaletteContext& context, PresetLibrary library)
     , m_library(std::move(library))
     , m_copies(m_library.personalFolder())
     , m_shared(std::make_unique<SharedPresetFolder>(context, *this))
+    , m_unreadable(context.notices())
 {
     followOpenFile(m_context.openPresetFile());
 }
@@ -173,23 +174,36 @@ void PresetCommands::reportMissingLayers()
     }
 }
 
-void PresetCommands::buildPresetList()
+bool PresetCommands::buildPresetList()
 {
-    QComboBox* selector = m_context.widgets().presets;
-    // Emptying the selector closes the open preset, which may ask to save it;
-    // that save rebuilds the selector itself. It is emptied once more,
-    // quietly, so that every preset is listed once.
-    selector->clear();
+    // A rebuild closes the open preset, which may ask to save it (that save
+    // rebuilds the selector itself) or be cancelled: then the preset stays
+    // open, and listed, with its changes.
+    const bool closed = closePreset();
     const QString folder = m_context.getPresetPath();
     presetfolder::ensureSeeded(
         folder, paths::join(paths::join(m_context.resourceFolder(), QStringLiteral("sample preset")), _mode));
     reportMissingLayers();
-    const QList<presetselector::Entry> entries = presetselector::listing(m_library, std::nullopt);
-    if (selector->count() > 0) {
+    const std::optional<PresetEntry> kept = closed ? std::nullopt : openPresetEntry();
+    QComboBox* selector = m_context.widgets().presets;
+    {
+        // Nothing to open or close any more: filled quietly, every preset
+        // listed once.
         const QSignalBlocker quiet(selector);
         selector->clear();
+        presetselector::fill(selector, selectorEntries(kept));
     }
-    presetselector::fill(selector, entries);
+    if (!closed)
+        showInSelector(openSelectorEntry());
+    return closed;
+}
+
+presetselector::Entry PresetCommands::openSelectorEntry() const
+{
+    const std::optional<PresetEntry> open = openPresetEntry();
+    if (!open)
+        return {presetselector::Entry::Kind::Empty, QString(), 0, QString()};
+    return {presetselector::Entry::Kind::Preset, open->name, open->layer, QString()};
 }
 
 void PresetCommands::presetChanged()
@@ -198,20 +212,53 @@ void PresetCommands::presetChanged()
     const std::optional<presetselector::Entry> chosen = presetselector::entryAt(selector, selector->currentIndex());
     // A save asked for while the open preset closes selects the saved preset;
     // the selector ends on the chosen entry all the same, even when the chosen
-    // preset cannot be read.
-    const auto showChosen = qScopeGuard([this, chosen] { showInSelector(chosen); });
-    // A heading is no preset: it is never current unless set from outside.
+    // preset cannot be read. When the user keeps the open preset (its close
+    // was cancelled), the selector goes back to it.
+    // A preset that cannot be read leaves none open, and the empty entry
+    // current.
+    const auto showOpen = qScopeGuard([this, chosen] {
+        // No entry, or a heading (never current unless set from outside),
+        // stands for no preset as well as the empty entry does.
+        if (!m_context.openPresetFile() && (!chosen || chosen->kind == presetselector::Entry::Kind::Heading))
+            return;
+        showInSelector(openSelectorEntry());
+    });
     if (!chosen || chosen->kind != presetselector::Entry::Kind::Preset || chosen->text.isEmpty())
         closePreset();
     else if (chosen->layer == 0 || chosen->layer >= m_library.layers().size())
-        openPreset(presetFile(chosen->text));
+        openChosen(chosen->text, 0, presetFile(chosen->text));
     else
-        openPreset(m_library.fileIn(chosen->layer, chosen->text));
+        openChosen(chosen->text, chosen->layer, m_library.fileIn(chosen->layer, chosen->text));
+}
+
+bool PresetCommands::openChosen(const QString& name, int layer, const QString& file)
+{
+    try {
+        if (!openPreset(file).first)
+            return false;
+    } catch (const PresetFileError& error) {
+        // Told in the window, where an artist started from a menu sees it,
+        // and marked in the selector.
+        m_unreadable.failed(name, layer, file, error);
+        presetselector::refillEntries(m_context.widgets().presets, selectorEntries(openPresetEntry()));
+        return false;
+    }
+    if (m_unreadable.forget(file))
+        presetselector::refillEntries(m_context.widgets().presets, selectorEntries(openPresetEntry()));
+    return true;
+}
+
+QList<presetselector::Entry> PresetCommands::selectorEntries(const std::optional<PresetEntry>& keep) const
+{
+    return presetselector::listing(m_library, keep, [this](int layer, const QString& name) {
+        return m_unreadable.problemOf(layer, name);
+    });
 }
 
 PresetResult PresetCommands::openPreset(const QString& path)
 {
-    closePreset();
+    if (!closePreset())
+        return {false, QString()};
     const presetfile::PresetContent content = presetfile::readContent(path);
     appendItems(content.records);
     setOpenFile(path);
@@ -221,7 +268,8 @@ PresetResult PresetCommands::openPreset(const QString& path)
 
 void PresetCommands::openEntry(const PresetEntry& entry)
 {
-    openPreset(entry.file);
+    if (!openChosen(entry.name, entry.layer, entry.file))
+        return;
     m_shared->refreshSelector();
     showInSelector(presetselector::Entry{presetselector::Entry::Kind::Preset, entry.name, entry.layer, QString()});
 }
@@ -287,20 +335,35 @@ PresetResult PresetCommands::savePreset(const QString& path)
 
 bool PresetCommands::closePreset()
 {
-    if (m_context.isModified()
-        && askYes(QStringLiteral("Modified"), QStringLiteral("Current preset modified. Save now?"))) {
-        m_keptOthersVersion = false;
-        actionSave();
-        // The user kept someone else's version to keep their own changes
-        // too, and the close would drop them: one chance at another name.
-        if (m_keptOthersVersion)
-            actionSaveAs();
+    if (m_context.isModified()) {
+        // Cancel (also Esc and the box's close button) keeps the preset open
+        // with its changes; No drops them.
+        const QMessageBox::StandardButton answer = ModalDialogs::instance().question(
+            m_context.dialogParent(), QStringLiteral("Modified"), QStringLiteral("Current preset modified. Save now?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return false;
+        if (answer == QMessageBox::Yes && !saveBeforeClose())
+            return false;
     }
     m_context.items().removeRows(0, m_context.items().rowCount());
     setOpenFile(std::nullopt);
     m_shared->closed();
     m_context.setModified(false);
     return true;
+}
+
+bool PresetCommands::saveBeforeClose()
+{
+    m_keptOthersVersion = false;
+    actionSave();
+    // The user kept someone else's version to keep their own changes too,
+    // and the close would drop them: one chance at another name.
+    if (m_keptOthersVersion)
+        actionSaveAs();
+    // A save declined or cancelled on the way saved nothing: the changes
+    // stay rather than go unsaved.
+    return !m_context.isModified();
 }
 
 PresetResult PresetCommands::actionSave()
@@ -345,9 +408,41 @@ std::optional<PresetResult> PresetCommands::actionSaveAs()
     return std::nullopt;
 }
 
+void PresetCommands::actionNewPreset()
+{
+    const std::optional<QString> name =
+        ModalDialogs::instance().getText(m_context.dialogParent(), QStringLiteral("New Preset"),
+                                         QStringLiteral("Preset name"));
+    if (!name || name->isEmpty())
+        return;
+    if (!presetfolder::comesBackAsTyped(*name)) {
+        showError(QStringLiteral("Cannot create preset \"%1\": a preset name must not hold \"/\", \"\\\" or an "
+                                 "unpaired surrogate, or be made only of dots.")
+                      .arg(*name));
+        return;
+    }
+    const QString path = presetFile(*name);
+    // A new preset never replaces one: that is what Save Preset As is for.
+    if (QFileInfo::exists(path)) {
+        showError(QStringLiteral("Cannot create preset \"%1\": a preset of that name exists already.").arg(*name));
+        return;
+    }
+    if (!closePreset())
+        return;
+    try {
+        presetfile::write(path, QList<ItemRecord>());
+    } catch (const PresetFileError& error) {
+        showError(QString::fromStdString(error.what()));
+        throw;
+    }
+    buildPresetList();
+    selectPreset(*name);
+}
+
 void PresetCommands::actionClose()
 {
-    closePreset();
+    if (!closePreset())
+        return;
     m_context.widgets().presets->setCurrentIndex(0);
     m_context.setModified(false);
 }
@@ -391,8 +486,10 @@ void PresetCommands::removePreset(const QString& name)
         m_shared->removedOpenPreset();
     if (m_library.hasReadOnlyLayers())
         runReported("forgetting where the personal copy came from", [&] { m_copies.forget(name); });
-    buildPresetList();
-    m_context.widgets().presets->setCurrentIndex(0);
+    // The removed preset's unsaved changes may be kept open; else the empty
+    // entry is current.
+    if (buildPresetList())
+        m_context.widgets().presets->setCurrentIndex(0);
 }
 
 void PresetCommands::reloadPreset()

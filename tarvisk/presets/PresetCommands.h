@@ -3,6 +3,8 @@
 #include "ItemRecord.h"
 #include "presets/PersonalCopies.h"
 #include "presets/PresetLibrary.h"
+#include "presets/PresetSelector.h"
+#include "presets/UnreadablePresets.h"
 #include "tarvisk_export.h"
 
 #include <QList>
@@ -20,10 +22,6 @@ class PaletteContext;
 class SharedPresetFolder;
 using PresetResult = std::pair<bool, QString>;
 
-namespace presetselector {
-struct Entry;
-}
-
 // The preset library's operations on the palette's state: the preset list,
 // opening and saving preset files, and the preset commands with their
 // questions. Presets come from every layer of `library`; only the personal
@@ -34,17 +32,23 @@ public:
     PresetCommands(PaletteContext& context, PresetLibrary library);
     ~PresetCommands();
 
-    void buildPresetList();
+    // False when the open preset stays open: closing it was cancelled.
+    bool buildPresetList();
     void presetChanged();
     PresetResult openPreset(const QString& path);
     PresetResult savePreset(const QString& path);
 
+    // False, with nothing changed, when the user keeps the preset open with
+    // its unsaved changes (Cancel, or a save asked for that did not happen).
     bool closePreset();
     void removePreset(const QString& name);
     void actionRemovePreset();
     PresetResult actionSave();
     std::optional<PresetResult> actionSaveAs();
     void actionClose();
+    // Asks for a name and makes an empty preset of it, saved at once and
+    // open; the open preset is closed first, with its question.
+    void actionNewPreset();
     // Reads the open preset again from its file; asks first when that drops
     // unsaved changes.
     void reloadPreset();
@@ -52,6 +56,9 @@ public:
     // Opens a preset of any layer, also one that a higher layer hides, and
     // shows it in the selector.
     void openEntry(const PresetEntry& entry);
+    // The selector's entries, with the presets that could not be read
+    // marked; `keep` stays listed (the open preset).
+    QList<presetselector::Entry> selectorEntries(const std::optional<PresetEntry>& keep) const;
 
     // The file of a preset name in the personal preset folder.
     QString presetFile(const QString& name) const;
@@ -76,6 +83,14 @@ public:
 
 private:
     bool askYes(const QString& title, const QString& text) const;
+    // The save that the close question's Yes asks for; true when the
+    // changes are saved.
+    bool saveBeforeClose();
+    // Opens a preset the user chose; one that cannot be read is told and
+    // marked, and leaves none open. False when nothing was opened.
+    bool openChosen(const QString& name, int layer, const QString& file);
+    // The selector's entry of the open preset (the empty entry for none).
+    presetselector::Entry openSelectorEntry() const;
     bool saveConfirmed(const QString& path, const QString& name, bool askWithoutFile);
     void showError(const QString& text) const;
     void selectPreset(const QString& name);
@@ -95,6 +110,7 @@ private:
     PresetLibrary m_library;
     PersonalCopies m_copies;
     std::unique_ptr<SharedPresetFolder> m_shared;
+    UnreadablePresets m_unreadable;
     std::optional<QString> m_openFile;
     std::optional<int> m_openLayer;
     QStringList m_iconFolders;

@@ -8,6 +8,7 @@
 #include "presets/PresetJsonReader.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -19,9 +20,37 @@ namespace {
 
 using itemmembers::members;
 
-[[noreturn]] void fail(const QString& origin, const QString& what)
+[[noreturn]] void fail(const QString& origin, const QString& what, int line = 0)
 {
-    throw PresetFileError(QStringLiteral("cannot open preset %1: %2").arg(origin, what).toStdString());
+    QString message = QStringLiteral("cannot open preset %1: %2").arg(origin, what);
+    if (line > 0)
+        message += QStringLiteral(" (line %1)").arg(line);
+    throw PresetFileError(message, what, line);
+}
+
+int lineAt(const QByteArray& text, qint64 offset)
+{
+    if (offset < 0)
+        return 0;
+    return 1 + static_cast<int>(text.left(offset).count('\n'));
+}
+
+// Read again only when a read failed, up to the place it stopped.
+int lineInFileAt(const QString& path, qint64 offset)
+{
+    QFile file(path);
+    if (offset < 0 || !file.open(QIODevice::ReadOnly))
+        return 0;
+    int line = 1;
+    qint64 left = offset;
+    while (left > 0) {
+        const QByteArray piece = file.read(qMin<qint64>(left, 1 << 16));
+        if (piece.isEmpty())
+            break;
+        line += static_cast<int>(piece.count('\n'));
+        left -= piece.size();
+    }
+    return line;
 }
 
 // Only what JSON requires is escaped; runs of plain bytes are copied whole.
@@ -61,10 +90,10 @@ void appendEscaped(QByteArray& out, const QString& text)
 QList<ItemRecord> parse(const QByteArray& data, const QString& origin)
 {
     if (data.startsWith("\xEF\xBB\xBF"))
-        fail(origin, QStringLiteral("the file begins with a byte-order mark"));
+        fail(origin, QStringLiteral("the file begins with a byte-order mark"), 1);
     PresetJsonReader reader;
     if (!reader.read(data))
-        fail(origin, reader.error());
+        fail(origin, reader.error(), lineAt(data, reader.errorOffset()));
     return reader.takeRecords();
 }
 
@@ -74,6 +103,7 @@ PresetContent readContent(const QString& path)
     Fingerprint fingerprint;
     qint64 byteCount = 0;
     bool needsWholeText = false;
+    qint64 errorOffset = -1;
     const auto pass = [&](regularfile::PieceReader& file, QString* error) {
         fingerprint = Fingerprint();
         PresetJsonReader reader;
@@ -81,6 +111,7 @@ PresetContent readContent(const QString& path)
         needsWholeText = reader.needsWholeText();
         if (!read) {
             *error = reader.error();
+            errorOffset = reader.errorOffset();
             return false;
         }
         content.records = reader.takeRecords();
@@ -94,7 +125,7 @@ PresetContent readContent(const QString& path)
         return content;
     }
     if (!needsWholeText)
-        fail(path, error);
+        fail(path, error, lineInFileAt(path, errorOffset));
     // Rare: a number too large for the reader, in a member that is skipped,
     // which only the whole text in memory gets past. Copied, never mapped:
     // a mapped file rewritten in place that shrinks kills the reader.
@@ -191,3 +222,14 @@ void write(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace tvk::presetfile
+
+namespace tvk {
+
+PresetFileError::PresetFileError(const QString& message, const QString& reason, int line)
+    : std::runtime_error(message.toStdString())
+    , m_reason(reason)
+    , m_line(line)
+{
+}
+
+} // namespace tvk

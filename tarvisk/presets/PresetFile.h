@@ -16,6 +16,17 @@ namespace tvk {
 class TARVISK_EXPORT PresetFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // `reason`: what is wrong, without the file; `line`: where, counted from
+    // 1 (0: nowhere in particular).
+    PresetFileError(const QString& message, const QString& reason, int line);
+
+    // Empty when the error was made from a message alone.
+    const QString& reason() const { return m_reason; }
+    int line() const { return m_line; }
+
+private:
+    QString m_reason;
+    int m_line = 0;
 };
 
 // The ".tvk" format: a UTF-8 JSON array of objects with seven text members.

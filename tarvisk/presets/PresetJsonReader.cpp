@@ -272,6 +272,7 @@ bool PresetJsonReader::parseText(Stream& stream, AtEnd atEnd)
 {
     m_records.clear();
     m_error.clear();
+    m_errorOffset = -1;
     m_numberTooBig = false;
     Handler handler(m_records);
     rapidjson::Reader reader;
@@ -280,6 +281,7 @@ bool PresetJsonReader::parseText(Stream& stream, AtEnd atEnd)
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
     if (result && atEnd())
         return true;
+    m_errorOffset = static_cast<qint64>(result ? stream.Tell() : result.Offset());
     if (result)
         m_error = QStringLiteral("invalid JSON at offset %1: %2")
                       .arg(stream.Tell())
@@ -312,11 +314,13 @@ bool PresetJsonReader::read(regularfile::PieceReader& file, Fingerprint* fingerp
     JsonPieceStream stream(file, fingerprint);
     if (stream.beginsWith(QByteArrayLiteral("\xEF\xBB\xBF"))) {
         m_error = QStringLiteral("the file begins with a byte-order mark");
+        m_errorOffset = 0;
         return false;
     }
     const bool whole = parseText(stream, [&] { return stream.atEnd(); });
     if (stream.failed()) {
         m_error = stream.errorString();
+        m_errorOffset = -1;
         m_numberTooBig = false;
         m_records.clear();
         return false;

@@ -37,6 +37,9 @@ public:
     const QList<ItemRecord>& records() const { return m_records; }
     QList<ItemRecord> takeRecords() { return std::move(m_records); }
     const QString& error() const { return m_error; }
+    // Where in the text the failed read stopped, in bytes; -1 when the
+    // failure has no place in the text (the file could not be read).
+    qint64 errorOffset() const { return m_errorOffset; }
 
 private:
     bool parse(const QByteArray& data);
@@ -45,6 +48,7 @@ private:
 
     QList<ItemRecord> m_records;
     QString m_error;
+    qint64 m_errorOffset = -1;
     bool m_numberTooBig = false;
 };
 

@@ -2,11 +2,15 @@
 
 #include "presets/PresetFolder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QHash>
+#include <QListView>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -18,6 +22,9 @@ namespace {
 // as plain text) is the empty entry or a personal preset.
 constexpr int kindRole = Qt::UserRole + 1;
 constexpr int layerRole = Qt::UserRole + 2;
+constexpr int problemRole = Qt::UserRole + 3;
+// The entry's own tooltip; the one shown also says what is wrong.
+constexpr int plainToolTipRole = Qt::UserRole + 4;
 
 QString quoted(const QString& name)
 {
@@ -32,13 +39,33 @@ QString layerNames(const PresetLibrary& library, const QList<int>& layers)
     return names.join(QStringLiteral(", "));
 }
 
+QString problemText(const Entry& entry)
+{
+    return QStringLiteral("Could not be read: %1").arg(entry.problem);
+}
+
+QString shownToolTip(const Entry& entry)
+{
+    if (entry.problem.isEmpty())
+        return entry.toolTip;
+    if (entry.toolTip.isEmpty())
+        return problemText(entry);
+    return entry.toolTip + QLatin1Char('\n') + problemText(entry);
+}
+
 QStandardItem* itemOf(const Entry& entry)
 {
     auto* item = new QStandardItem(entry.text);
     item->setData(static_cast<int>(entry.kind), kindRole);
     item->setData(entry.layer, layerRole);
-    if (!entry.toolTip.isEmpty())
-        item->setToolTip(entry.toolTip);
+    item->setData(entry.toolTip, plainToolTipRole);
+    if (!shownToolTip(entry).isEmpty())
+        item->setToolTip(shownToolTip(entry));
+    if (!entry.problem.isEmpty()) {
+        item->setData(entry.problem, problemRole);
+        item->setIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setData(problemText(entry), Qt::AccessibleDescriptionRole);
+    }
     if (entry.kind == Entry::Kind::Heading) {
         // Shown, never chosen: the popup and the keys pass over it.
         item->setFlags(Qt::NoItemFlags);
@@ -59,7 +86,7 @@ QList<Entry> entriesFromNames(const QStringList& names)
 
 } // namespace
 
-QList<Entry> listing(const PresetLibrary& library, const std::optional<PresetEntry>& keep)
+QList<Entry> listing(const PresetLibrary& library, const std::optional<PresetEntry>& keep, const ProblemOf& problemOf)
 {
     const QList<PresetLayer>& layers = library.layers();
     // Every layer's names first: a preset's tooltip names the layers below
@@ -101,7 +128,7 @@ QList<Entry> listing(const PresetLibrary& library, const std::optional<PresetEnt
             } else if (!below.isEmpty()) {
                 toolTip = QStringLiteral("Hides %1 of %2").arg(quoted(name), layerNames(library, below));
             }
-            entries.append({Entry::Kind::Preset, name, layer, toolTip});
+            entries.append({Entry::Kind::Preset, name, layer, toolTip, problemOf ? problemOf(layer, name) : QString()});
         }
     }
     return entries;
@@ -128,12 +155,33 @@ std::optional<Entry> entryAt(const QComboBox* selector, int index)
     else
         entry.kind = entry.text.isEmpty() ? Entry::Kind::Empty : Entry::Kind::Preset;
     entry.layer = selector->itemData(index, layerRole).toInt();
-    entry.toolTip = selector->itemData(index, Qt::ToolTipRole).toString();
+    const QVariant plainToolTip = selector->itemData(index, plainToolTipRole);
+    entry.toolTip = (plainToolTip.isValid() ? plainToolTip : selector->itemData(index, Qt::ToolTipRole)).toString();
+    entry.problem = selector->itemData(index, problemRole).toString();
     return entry;
 }
 
+namespace {
+
+// The empty entry stands for no preset: current while none is open, but no
+// blank row in the drop-down list.
+void hideEmptyEntries(QComboBox* selector, int from)
+{
+    auto* list = qobject_cast<QListView*>(selector->view());
+    if (!list)
+        return;
+    for (int index = from; index < selector->count(); ++index) {
+        if (entryAt(selector, index)->kind == Entry::Kind::Empty)
+            list->setRowHidden(index, true);
+    }
+}
+
+} // namespace
+
 void fill(QComboBox* selector, const QList<Entry>& entries)
 {
+    const int from = selector->count();
+    const auto hideEmpty = qScopeGuard([selector, from] { hideEmptyEntries(selector, from); });
     auto* model = qobject_cast<QStandardItemModel*>(selector->model());
     if (!model) {
         for (const Entry& entry : entries) {
@@ -141,7 +189,9 @@ void fill(QComboBox* selector, const QList<Entry>& entries)
             const int index = selector->count() - 1;
             selector->setItemData(index, static_cast<int>(entry.kind), kindRole);
             selector->setItemData(index, entry.layer, layerRole);
-            selector->setItemData(index, entry.toolTip, Qt::ToolTipRole);
+            selector->setItemData(index, entry.toolTip, plainToolTipRole);
+            selector->setItemData(index, shownToolTip(entry), Qt::ToolTipRole);
+            selector->setItemData(index, entry.problem, problemRole);
         }
         return;
     }

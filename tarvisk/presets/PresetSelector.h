@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -22,12 +23,19 @@ struct Entry {
     QString text;
     int layer = 0;
     QString toolTip;
+    // Why the preset could not be read when it was last chosen; empty when
+    // nothing is known against it. Such an entry is marked.
+    QString problem = {};
 
     bool operator==(const Entry& other) const
     {
-        return kind == other.kind && text == other.text && layer == other.layer && toolTip == other.toolTip;
+        return kind == other.kind && text == other.text && layer == other.layer && toolTip == other.toolTip
+            && problem == other.problem;
     }
 };
+
+// What is known against the preset `name` of `layer` (empty: nothing).
+using ProblemOf = std::function<QString(int layer, const QString& name)>;
 
 // The selector's entries for `library`: the empty entry, the personal
 // presets, then each further layer's heading and presets (a layer that
@@ -35,7 +43,9 @@ struct Entry {
 // out, unless it is `keep`, the open preset: it stays in its place while
 // it is open, as it does after someone else removed its file. A preset that
 // hides others names them in its tooltip.
-TARVISK_EXPORT QList<Entry> listing(const PresetLibrary& library, const std::optional<PresetEntry>& keep);
+// Presets with a problem are marked.
+TARVISK_EXPORT QList<Entry> listing(const PresetLibrary& library, const std::optional<PresetEntry>& keep,
+                                    const ProblemOf& problemOf = {});
 
 // The entries the selector holds.
 TARVISK_EXPORT QList<Entry> entriesOf(const QComboBox* selector);

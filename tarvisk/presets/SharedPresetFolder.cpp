@@ -101,7 +101,7 @@ void SharedPresetFolder::refreshSelector()
     // higher layer hides it: the entry says what the list shows, and a save
     // brings the file back.
     presetselector::refillEntries(m_context.widgets().presets,
-                                  presetselector::listing(m_commands.library(), m_commands.openPresetEntry()));
+                                  m_commands.selectorEntries(m_commands.openPresetEntry()));
 }
 
 void SharedPresetFolder::followCopySource()

@@ -1,6 +1,7 @@
 #include "search/PaletteSearch.h"
 
 #include "DroppableListView.h"
+#include "ItemListDelegate.h"
 #include "ModalDialogs.h"
 #include "Paths.h"
 #include "common/FailureReport.h"
@@ -9,6 +10,7 @@
 #include "execution/Dispatcher.h"
 #include "items/FuzzyPattern.h"
 #include "items/ItemFactory.h"
+#include "items/NameMatcher.h"
 #include "keyboard/PaletteKeys.h"
 #include "notices/NoticeBoard.h"
 #include "presets/PresetFile.h"
@@ -29,8 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardItemModel>
+#include <QStyle>
 
 #include <exception>
 
@@ -160,6 +164,12 @@ PaletteSearch::PaletteSearch(PaletteContext& context, Dispatcher& dispatcher, Us
         connect(model, &QAbstractItemModel::modelReset, this, &PaletteSearch::showCount);
         connect(model, &QAbstractItemModel::layoutChanged, this, &PaletteSearch::showCount);
     }
+    // The filter's rows go before the items do: the items themselves tell
+    // when the list has none.
+    QStandardItemModel& items = m_context.items();
+    connect(&items, &QAbstractItemModel::rowsInserted, this, &PaletteSearch::showEmptyHint);
+    connect(&items, &QAbstractItemModel::rowsRemoved, this, &PaletteSearch::showEmptyHint);
+    connect(&items, &QAbstractItemModel::modelReset, this, &PaletteSearch::showEmptyHint);
 }
 
 PaletteSearch::~PaletteSearch()
@@ -188,6 +198,12 @@ void PaletteSearch::attach(QItemSelectionModel& itemsSelection, PresetFolderWatc
         if (scope() == SearchScope::EveryPreset)
             m_index->refresh();
     });
+
+    if (auto* delegate = qobject_cast<ItemListDelegate*>(widgets.itemList->itemDelegate())) {
+        delegate->isPinned = [this](const QModelIndex& index) { return isPinnedAt(index); };
+        // A pin made or taken away anywhere shows at once.
+        connect(&m_usage, &UsageStore::changed, widgets.itemList->viewport(), qOverload<>(&QWidget::update));
+    }
 
     m_settings = FilterSettings::read(iniFile());
     m_attached = true;
@@ -259,7 +275,9 @@ void PaletteSearch::showPlaceholder()
     if (!filter)
         return;
     filter->setPlaceholderText(placeholderFor(m_settings));
-    filter->setAccessibleDescription(descriptionFor(m_settings));
+    const bool invalid = filter->property("invalidPattern").toBool();
+    filter->setAccessibleDescription(invalid ? QStringLiteral("Invalid pattern. ") + descriptionFor(m_settings)
+                                             : descriptionFor(m_settings));
 }
 
 void PaletteSearch::showModeButton()
@@ -393,10 +411,51 @@ void PaletteSearch::updateResults()
     showCount();
 }
 
+// A list with no items at all says how to get some; a filter that shows
+// none of them is told by the count instead.
+void PaletteSearch::showEmptyHint()
+{
+    DroppableListView* list = m_list;
+    if (!list)
+        return;
+    const bool noItems = scope() == SearchScope::OpenPreset && m_context.items().rowCount() == 0;
+    list->setEmptyText(noItems ? QStringLiteral("Drop files here, or right-click for Add Item") : QString());
+}
+
+bool PaletteSearch::patternIsInvalid() const
+{
+    const QString text = filterText();
+    return matchMode() == MatchMode::Regex && !text.isEmpty()
+        && !QRegularExpression(text, NameMatcher::patternOptions()).isValid();
+}
+
+// A pattern that is no regular expression matches nothing; the field says
+// why, to the eye and to assistive technology, instead of a bare "No items".
+void PaletteSearch::showPatternValidity(bool invalid)
+{
+    QLineEdit* filter = m_filter;
+    if (!filter || filter->property("invalidPattern").toBool() == invalid)
+        return;
+    filter->setProperty("invalidPattern", invalid);
+    filter->setAccessibleDescription(invalid ? QStringLiteral("Invalid pattern. ") + descriptionFor(m_settings)
+                                             : descriptionFor(m_settings));
+    // The style sheet reads the property when the field is polished.
+    filter->style()->unpolish(filter);
+    filter->style()->polish(filter);
+    filter->update();
+}
+
 void PaletteSearch::showCount()
 {
     if (!m_count || !m_attached)
         return;
+    showEmptyHint();
+    const bool invalid = patternIsInvalid();
+    showPatternValidity(invalid);
+    if (invalid) {
+        m_count->showText(QStringLiteral("invalid pattern"));
+        return;
+    }
     if (scope() == SearchScope::EveryPreset) {
         if (!m_index->snapshot())
             m_count->showText(QStringLiteral("Reading presets…"));
@@ -420,6 +479,18 @@ void PaletteSearch::firstRowCurrent()
         return;
     list->setCurrentIndex(first);
     list->scrollTo(first);
+}
+
+void PaletteSearch::makeCurrent(QStandardItem* item)
+{
+    DroppableListView* list = m_list;
+    if (!list || !item || list->model() != &m_context.shownItems())
+        return;
+    const QModelIndex shown = m_context.shownItems().mapFromSource(item->index());
+    if (!shown.isValid())
+        return;
+    list->setCurrentIndex(shown);
+    list->scrollTo(shown);
 }
 
 // ---- shown rows ---------------------------------------------------------
@@ -579,6 +650,18 @@ void PaletteSearch::openInPreset(const QModelIndex& index)
     }
     widgets.itemList->setCurrentIndex(at);
     widgets.itemList->scrollTo(at);
+}
+
+bool PaletteSearch::isPinnedAt(const QModelIndex& index) const
+{
+    // The open preset's rows by name alone: items of one name share a pin,
+    // and a row is painted without counting the rows above it.
+    if (index.model() == &m_context.shownItems()) {
+        const QString preset = openPresetName();
+        return !preset.isEmpty()
+            && m_usage.isPinned(usageKey({preset, index.data(roles::name_role).toString(), 0}));
+    }
+    return isPinned(shownAt(index));
 }
 
 bool PaletteSearch::isPinned(const ShownItem& shown) const

@@ -86,7 +86,12 @@ public:
     // Opens the preset of a row found in every preset, with its item
     // current in the list.
     void openInPreset(const QModelIndex& index);
+    // An item of the open preset becomes the list's current item, brought
+    // into view, when the list shows it.
+    void makeCurrent(QStandardItem* item);
     bool isPinned(const ShownItem& shown) const;
+    // The same for a row of the list, whichever list it shows.
+    bool isPinnedAt(const QModelIndex& index) const;
     void setPinned(const ShownItem& shown, bool pinned);
     void togglePin(const QModelIndex& index);
 
@@ -120,6 +125,10 @@ private:
     IndexQuery currentQuery() const;
     void updateResults();
     void showCount();
+    void showEmptyHint();
+    // Regular-expression mode with text that is no regular expression.
+    bool patternIsInvalid() const;
+    void showPatternValidity(bool invalid);
     void firstRowCurrent();
     std::optional<ItemRecord> recordOf(const ShownItem& shown) const;
     void tellMissing(const PresetItemRef& ref, const QString& why);

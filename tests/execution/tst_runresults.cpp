@@ -12,6 +12,8 @@
 #include "notices/NoticeView.h"
 
 #include <QDesktopServices>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void noticeButtonOpensTheWholeLog();
     void noticeOfMuchOutputShowsItsEnd();
     void againReplacesTheItemsNotice();
+    void noticeMovesNoRowUnderThePointer_data();
+    void noticeMovesNoRowUnderThePointer();
     void childOutlivesTheWindow();
 
 private:
@@ -208,7 +212,7 @@ void TestRunResults::failureShowsANotice_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("script"); // empty: the item names a missing program
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("details");
+    QTest::addColumn<QString>("details"); // "~text": holds that text (the shell's own words)
     QTest::addColumn<bool>("openLog");
     QTest::newRow("exit status") << QStringLiteral("bat") << QStringLiteral("file")
                                  << QByteArray("echo starting\necho 'cannot read scene.ma' >&2\nexit 3\n")
@@ -216,6 +220,20 @@ void TestRunResults::failureShowsANotice_data()
                                  << QStringLiteral("starting\ncannot read scene.ma") << true;
     QTest::newRow("killed") << QStringLiteral("bat") << QStringLiteral("file") << QByteArray("kill -9 $$\n")
                             << QStringLiteral("\"Bad job\" failed: killed by signal 9 (Killed)") << QString() << false;
+    // The statuses a shell gives meanings of its own are said in words.
+    QTest::newRow("command not found")
+        << QStringLiteral("bat") << QStringLiteral("file") << QByteArray("no-such-command-for-tarvisk\n")
+        << QStringLiteral("\"Bad job\" failed: exit status 127 (a command was not found)") << QStringLiteral("~not found")
+        << true;
+    QTest::newRow("command not runnable")
+        << QStringLiteral("bat") << QStringLiteral("file") << QByteArray("/dev/null\n")
+        << QStringLiteral("\"Bad job\" failed: exit status 126 (a command was found but could not be run: it is not "
+                          "a program, or running it was not permitted)")
+        << QStringLiteral("~Permission denied") << true;
+    QTest::newRow("command ended by a signal")
+        << QStringLiteral("bat") << QStringLiteral("file") << QByteArray("sh -c 'kill -TERM $$'\nexit $?\n")
+        << QStringLiteral("\"Bad job\" failed: exit status 143 (a command was ended by signal 15 (Terminated))")
+        << QStringLiteral("Terminated") << true;
     QTest::newRow("could not start") << QStringLiteral("exe") << QStringLiteral("file") << QByteArray()
                                      << QStringLiteral("\"Bad job\" could not start: cannot start \"<dir>/missing\": "
                                                        "No such file or directory")
@@ -239,7 +257,10 @@ void TestRunResults::failureShowsANotice()
     QTRY_COMPARE_WITH_TIMEOUT(board.current().size(), 1, deadlineMs);
     const tvk::Notice notice = board.current()[0].notice;
     QCOMPARE(notice.text, QString(text).replace(QStringLiteral("<dir>"), m_dir->path()));
-    QCOMPARE(notice.details, details);
+    if (details.startsWith(QLatin1Char('~')))
+        QVERIFY2(notice.details.contains(details.mid(1)), qPrintable(notice.details));
+    else
+        QCOMPARE(notice.details, details);
     QCOMPARE(notice.kind, tvk::NoticeKind::Failure);
     QVERIFY(notice.timeoutMs > 0);
     QCOMPARE(notice.actions.size(), openLog ? 1 : 0);
@@ -258,6 +279,57 @@ void TestRunResults::successShowsNothing()
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, deadlineMs);
     QCoreApplication::processEvents();
     QCOMPARE(noticeTexts(m_window->notices()), QStringList());
+}
+
+void TestRunResults::noticeMovesNoRowUnderThePointer_data()
+{
+    QTest::addColumn<bool>("scrolledToEnd");
+    QTest::newRow("list at its top") << false;
+    QTest::newRow("list at its end") << true;
+}
+
+// A click on the last row in view of a full list: its notice comes at once
+// (the program is missing), and neither it nor its going moves a row, also
+// once the list's own delayed scroll after a press has had its time.
+void TestRunResults::noticeMovesNoRowUnderThePointer()
+{
+    QFETCH(bool, scrolledToEnd);
+    for (int i = 0; i < 40; ++i)
+        addItem(QStringLiteral("Tool %1").arg(i), QStringLiteral("exe"), QStringLiteral("file"),
+                m_dir->filePath(QStringLiteral("missing-%1").arg(i)));
+    tvk::DroppableListView* list = m_window->widgets().itemList;
+    if (scrolledToEnd)
+        list->scrollToBottom();
+    QCoreApplication::processEvents();
+    QModelIndex lastInView;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        const QRect rect = list->visualRect(index);
+        if (rect.top() >= 0 && rect.bottom() <= list->viewport()->height())
+            lastInView = index;
+    }
+    QVERIFY(lastInView.isValid());
+    const QString clicked = lastInView.data(tvk::roles::name_role).toString();
+    const QRect before = list->visualRect(lastInView);
+    const int scrolledBefore = list->verticalScrollBar()->value();
+    const QSize viewportBefore = list->viewport()->size();
+
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);
+    const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, before.center());
+    QCOMPARE(noticeTexts(m_window->notices()).size(), 1);
+    QVERIFY2(noticeTexts(m_window->notices())[0].contains(clicked), qPrintable(noticeTexts(m_window->notices())[0]));
+    // Past the list's scroll to a pressed item (double-click time + 100 ms).
+    QTest::qWait(400);
+    QCOMPARE(list->visualRect(lastInView), before);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolledBefore);
+    QCOMPARE(list->viewport()->size(), viewportBefore);
+
+    m_window->notices().dismissAll();
+    QTest::qWait(50);
+    QCOMPARE(list->visualRect(lastInView), before);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolledBefore);
 }
 
 void TestRunResults::noticeButtonOpensTheWholeLog()

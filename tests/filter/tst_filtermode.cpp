@@ -6,9 +6,11 @@
 #include "TestEnvironment.h"
 #include "items/ItemFilterProxy.h"
 #include "mainwindow/tarvisk.h"
+#include "search/PaletteSearch.h"
 #include "roles.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -245,6 +247,38 @@ private Q_SLOTS:
 
     // The filter stays when another preset is opened, and an item dropped
     // while it hides the item is added to the preset all the same.
+    // A pattern that is no regular expression says so in the count and in
+    // the field, to assistive technology too; fuzzy letters are never
+    // invalid.
+    void invalidPatternIsMarked()
+    {
+        auto shown = windowWithPreset();
+        tvk::tarvisk& window = *shown->window;
+        QLineEdit* filter = window.widgets().filter;
+        QLabel* count = window.widgets().resultCount;
+        typeFilter(window, QStringLiteral("b("));
+        QCOMPARE(window.itemsProxyModel->rowCount(), 0);
+        QCOMPARE(count->text(), QStringLiteral("invalid pattern"));
+        QVERIFY(filter->property("invalidPattern").toBool());
+        QVERIFY2(filter->accessibleDescription().startsWith(QStringLiteral("Invalid pattern")),
+                 qPrintable(filter->accessibleDescription()));
+        // The style sheet marks the field: its background is no longer white.
+        const QColor marked = filter->grab().toImage().pixelColor(filter->width() / 2, 3);
+        QVERIFY2(marked != QColor(Qt::white), qPrintable(marked.name()));
+
+        QTest::keyClicks(filter, QStringLiteral(")"));
+        QCOMPARE(window.itemsProxyModel->rowCount(), 5);
+        QVERIFY(!filter->property("invalidPattern").toBool());
+        QVERIFY(!filter->accessibleDescription().contains(QStringLiteral("Invalid")));
+        QVERIFY(count->text() != QStringLiteral("invalid pattern"));
+
+        typeFilter(window, QStringLiteral("["));
+        QVERIFY(filter->property("invalidPattern").toBool());
+        window.search().setMatchMode(tvk::MatchMode::Fuzzy);
+        QVERIFY(!filter->property("invalidPattern").toBool());
+        QVERIFY(count->text() != QStringLiteral("invalid pattern"));
+    }
+
     void windowFilterOutlivesPresetAndHidesDroppedItem()
     {
         auto shown = windowWithPreset();

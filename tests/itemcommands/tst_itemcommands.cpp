@@ -27,7 +27,8 @@ namespace {
 
 const QStringList presetEntries{QStringLiteral("-"), QStringLiteral("Close Preset"), QStringLiteral("Remove Preset"),
                                 QStringLiteral("Save Preset"), QStringLiteral("Save Preset As"),
-                                QStringLiteral("Reload Preset"), QStringLiteral("-"), QStringLiteral("Recent runs")};
+                                QStringLiteral("Reload Preset"), QStringLiteral("New Preset..."), QStringLiteral("-"),
+                                QStringLiteral("Recent runs")};
 
 struct EditorView {
     QString name, description, icon, language, type, path, code;

@@ -1,6 +1,5 @@
-// The frame that the delegate draws around the item the keyboard made
-// current: on the edges of the item's own background, nowhere else, and on
-// no other item.
+// The frame that the delegate draws around the list's current item: on the
+// edges of the item's own background, nowhere else, and on no other item.
 
 #include "ItemListDelegate.h"
 #include "roles.h"
@@ -108,7 +107,7 @@ private Q_SLOTS:
         const QImage plainFramed = render(framed, cell, dpr);
         const QImage plainOther = render(other, cell, dpr);
 
-        delegate->_keyboardCurrent = framed;
+        delegate->_current = framed;
         const QImage withFrame = render(framed, cell, dpr);
         QCOMPARE(render(other, cell, dpr), plainOther);
 
@@ -133,8 +132,8 @@ private Q_SLOTS:
     {
         const QModelIndex index = addItem(QStringLiteral("Build"));
         const QImage before = render(index, QSize(200, 46), 1);
-        delegate->_keyboardCurrent = index;
-        delegate->_keyboardCurrent = QPersistentModelIndex();
+        delegate->_current = index;
+        delegate->_current = QPersistentModelIndex();
         QCOMPARE(render(index, QSize(200, 46), 1), before);
     }
 };

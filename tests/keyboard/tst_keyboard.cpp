@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "RecordingDialogs.h"
 #include "WindowFixture.h"
+#include "keyboard/PaletteKeyboard.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,7 +40,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void windowOpensWithFocusInFilter();
+    void windowOpensWithFocusInFilterAndFirstItemCurrent();
+    void enterInFreshFilterRunsFirstShownItem();
+    void openingAnotherPresetMakesItsFirstItemCurrent();
+    void paletteOpenedSelectsFilterAndFirstItem();
     void keysFromFilterMoveCurrentItem_data();
     void keysFromFilterMoveCurrentItem();
     void downInTilesGoesToTheTileBelow();
@@ -64,8 +69,8 @@ private Q_SLOTS:
     void menuEntriesShowTheirKeys();
     void typingInListGoesToFilter();
     void tabOrderFollowsWindow();
-    void frameFollowsKeyboardNotMouse();
-    void frameOnlyWhileListOrFilterHasFocus();
+    void frameFollowsCurrentItemWhateverMadeIt();
+    void frameStaysWhenFocusLeavesList();
     void frameIsPaintedAroundCurrentRow();
     void itemsTellAssistiveTechnology();
 
@@ -151,21 +156,89 @@ QString TestKeyboard::currentName() const
 
 QString TestKeyboard::framedName() const
 {
-    return delegate()->_keyboardCurrent.data(name_role).toString();
+    return delegate()->_current.data(name_role).toString();
 }
 
-void TestKeyboard::windowOpensWithFocusInFilter()
+void TestKeyboard::windowOpensWithFocusInFilterAndFirstItemCurrent()
 {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(filter()));
-    QVERIFY(!list()->currentIndex().isValid());
+    QCOMPARE(currentName(), QStringLiteral("Alpha"));
+    QCOMPARE(framedName(), QStringLiteral("Alpha"));
+}
+
+// Enter runs what is shown first, with no arrow key pressed first.
+void TestKeyboard::enterInFreshFilterRunsFirstShownItem()
+{
+    press(Qt::Key_Return);
+    QCOMPARE(runs(), QStringList{QStringLiteral("Alpha")});
+    type(QStringLiteral("cl"));
+    press(Qt::Key_Return);
+    // Through nothing matching and back.
+    type(QStringLiteral("x"));
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Backspace);
+    QVERIFY(filter()->text().isEmpty());
+    type(QStringLiteral("reb"));
+    press(Qt::Key_Return);
+    QCOMPARE(runs(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Clean"), QStringLiteral("rebuild")}));
+    QVERIFY(m_dialogs->shown.isEmpty());
+}
+
+// The window as a user starts it: the preset chosen at start, and any other
+// chosen later, opens with its first item current.
+void TestKeyboard::openingAnotherPresetMakesItsFirstItemCurrent()
+{
+    m_shown.reset();
+    auto shown = testenv::showWindow();
+    tvk::tarvisk& window = *shown->window;
+    QVERIFY(window.itemsProxyModel->rowCount() > 0);
+    const QModelIndex first = window.widgets().itemList->currentIndex();
+    QCOMPARE(first.row(), 0);
+    QCOMPARE(first.model(), static_cast<const QAbstractItemModel*>(window.itemsProxyModel.get()));
+
+    testenv::writePreset(shown->presetFolder() + QStringLiteral("/second.tvk"),
+                         {testenv::record(QStringLiteral("one")), testenv::record(QStringLiteral("two"))});
+    window.buildPresetList();
+    QComboBox* presets = window.widgets().presets;
+    presets->setCurrentIndex(presets->findText(QStringLiteral("second")));
+    QCOMPARE(window.widgets().itemList->currentIndex().data(name_role).toString(), QStringLiteral("one"));
+    auto* delegate = qobject_cast<tvk::ItemListDelegate*>(window.widgets().itemList->itemDelegate());
+    QCOMPARE(delegate->_current.data(name_role).toString(), QStringLiteral("one"));
+}
+
+// Shown again (brought back by a key or a second start): the filter's text
+// is selected for replacing, and its first shown item is current again.
+void TestKeyboard::paletteOpenedSelectsFilterAndFirstItem()
+{
+    type(QStringLiteral("u"));
+    press(Qt::Key_Down);
+    QCOMPARE(currentName(), QStringLiteral("rebuild"));
+    focusOn(w().widgets().presets);
+    w().keyboard().paletteOpened();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(filter()));
+    QCOMPARE(filter()->selectedText(), QStringLiteral("u"));
+    QCOMPARE(currentName(), QStringLiteral("Build"));
+    press(Qt::Key_Return);
+    QCOMPARE(runs(), QStringList{QStringLiteral("Build")});
+
+    // Sent away and summoned again, as the palette at hand is.
+    press(Qt::Key_Down);
+    QCOMPARE(currentName(), QStringLiteral("rebuild"));
+    w().dismiss();
+    w().present();
+    QVERIFY(QTest::qWaitForWindowActive(w().ui));
+    QCOMPARE(currentName(), QStringLiteral("Build"));
+    QCOMPARE(framedName(), QStringLiteral("Build"));
+    QCOMPARE(filter()->selectedText(), QStringLiteral("u"));
 }
 
 void TestKeyboard::keysFromFilterMoveCurrentItem_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("current");
-    QTest::newRow("down from none") << QList<int>{Qt::Key_Down} << QStringLiteral("Alpha");
-    QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << QStringLiteral("Build");
+    QTest::newRow("none") << QList<int>{} << QStringLiteral("Alpha");
+    QTest::newRow("down from the first") << QList<int>{Qt::Key_Down} << QStringLiteral("Build");
+    QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << QStringLiteral("rebuild");
     QTest::newRow("up stops at the top") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}
                                          << QStringLiteral("Alpha");
     QTest::newRow("down stops at the end")
@@ -175,7 +248,7 @@ void TestKeyboard::keysFromFilterMoveCurrentItem_data()
     QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << QStringLiteral("Clean");
     QTest::newRow("page up") << QList<int>{Qt::Key_End, Qt::Key_PageUp} << QStringLiteral("Alpha");
     QTest::newRow("keypad down") << QList<int>{(Qt::KeypadModifier | Qt::Key_Down).toCombined()}
-                                 << QStringLiteral("Alpha");
+                                 << QStringLiteral("Build");
 }
 
 void TestKeyboard::keysFromFilterMoveCurrentItem()
@@ -200,7 +273,6 @@ void TestKeyboard::downInTilesGoesToTheTileBelow()
     w().widgets().displayIconBtn->click();
     QCOMPARE(list()->viewMode(), QListView::IconMode);
     list()->doItemsLayout();
-    press(Qt::Key_Down);
     const QModelIndex first = list()->currentIndex();
     QCOMPARE(first.row(), 0);
     press(Qt::Key_Down);
@@ -251,7 +323,6 @@ void TestKeyboard::enterRunsCurrentItemOnce()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     press(Qt::Key_Down);
-    press(Qt::Key_Down);
     focusOn(widgetNamed(focus));
     QCOMPARE(currentName(), QStringLiteral("Build"));
     press(key, Qt::KeyboardModifiers(modifiers));
@@ -265,7 +336,6 @@ void TestKeyboard::enterRunsCurrentItemOnce()
 // A key held down repeats: the first press runs, the repeats do not.
 void TestKeyboard::heldEnterRunsOnce()
 {
-    press(Qt::Key_Down);
     press(Qt::Key_Return);
     for (int i = 0; i < 3; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
@@ -276,8 +346,10 @@ void TestKeyboard::heldEnterRunsOnce()
 
 void TestKeyboard::enterWithoutCurrentItemRunsNothing()
 {
-    press(Qt::Key_Return);
     type(QStringLiteral("nothing matches"));
+    QVERIFY(!list()->currentIndex().isValid());
+    press(Qt::Key_Return);
+    focusOn(list());
     press(Qt::Key_Return);
     QVERIFY(runs().isEmpty());
     QVERIFY(m_dialogs->shown.isEmpty());
@@ -378,7 +450,6 @@ void TestKeyboard::windowKeysReachCommands()
     const QString presetPath = m_shown->presetFolder() + QStringLiteral("/keys.tvk");
     w().preset = presetPath;
     press(Qt::Key_Down);
-    press(Qt::Key_Down);
     focusOn(widgetNamed(focus));
 
     QString editorName;
@@ -428,7 +499,6 @@ void TestKeyboard::findSelectsFilterText()
 
 void TestKeyboard::deleteInListAsksAndRemoves()
 {
-    press(Qt::Key_Down);
     press(Qt::Key_Down);
     focusOn(list());
     m_dialogs->answers.enqueue(QMessageBox::Yes);
@@ -487,7 +557,8 @@ void TestKeyboard::menuKeysOpenMenuAtCurrentItem()
              (QStringList{QStringLiteral("Add Item"), QStringLiteral("Remove Item"), QStringLiteral("Edit Item"),
                           QStringLiteral("-"), QStringLiteral("Close Preset"), QStringLiteral("Remove Preset"),
                           QStringLiteral("Save Preset"), QStringLiteral("Save Preset As"),
-                          QStringLiteral("Reload Preset"), QStringLiteral("-"), QStringLiteral("Recent runs")}));
+                          QStringLiteral("Reload Preset"), QStringLiteral("New Preset..."), QStringLiteral("-"),
+                          QStringLiteral("Recent runs")}));
     const QModelIndex current = list()->currentIndex();
     const QRect itemOnScreen(list()->viewport()->mapToGlobal(list()->visualRect(current).topLeft()),
                              list()->visualRect(current).size());
@@ -500,6 +571,7 @@ void TestKeyboard::menuKeysOpenMenuAtCurrentItem()
 
 void TestKeyboard::menuKeyWithoutCurrentItemOffersEmptySpaceEntries()
 {
+    type(QStringLiteral("nothing matches"));
     press(Qt::Key_F10, Qt::ShiftModifier);
     const auto menus = m_dialogs->ofKind(QStringLiteral("menu"));
     QCOMPARE(menus.size(), 1);
@@ -539,7 +611,7 @@ void TestKeyboard::menuEntriesShowTheirKeys()
     QCOMPARE(menus[0].menuShortcuts,
              (QStringList{shown(Qt::CTRL | Qt::Key_N), shown(Qt::Key_Delete), shown(Qt::Key_F2), QStringLiteral("-"),
                           QString(), QString(), shown(Qt::CTRL | Qt::Key_S),
-                          shown(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QString(), QStringLiteral("-"), QString()}));
+                          shown(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QString(), QString(), QStringLiteral("-"), QString()}));
 }
 
 void TestKeyboard::typingInListGoesToFilter()
@@ -580,32 +652,50 @@ void TestKeyboard::tabOrderFollowsWindow()
     QCOMPARE(list()->viewMode(), QListView::ListMode);
 }
 
-void TestKeyboard::frameFollowsKeyboardNotMouse()
+// The item that Enter would run is the framed one, whether a key, a click,
+// the filter text or Add Item made it current.
+void TestKeyboard::frameFollowsCurrentItemWhateverMadeIt()
 {
     press(Qt::Key_Down);
-    QCOMPARE(framedName(), QStringLiteral("Alpha"));
-    // A click runs the item and takes the frame away.
+    QCOMPARE(framedName(), QStringLiteral("Build"));
+    // A click runs the item, which stays current and framed.
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, positionOf(w(), QStringLiteral("rebuild")));
     QCOMPARE(runs(), QStringList{QStringLiteral("rebuild")});
     QCOMPARE(currentName(), QStringLiteral("rebuild"));
-    QVERIFY(!delegate()->_keyboardCurrent.isValid());
-    // A key brings it back.
+    QCOMPARE(framedName(), QStringLiteral("rebuild"));
+    // Enter runs exactly what the frame shows.
+    press(Qt::Key_Return);
+    QCOMPARE(runs(), (QStringList{QStringLiteral("rebuild"), QStringLiteral("rebuild")}));
     focusOn(list());
     press(Qt::Key_Down);
     QCOMPARE(framedName(), QStringLiteral("Clean"));
+    // A new item is current at once, not the one clicked last.
+    onModalDialog([](QDialog* dialog) {
+        childOf<QLineEdit>(dialog, "name")->setText(QStringLiteral("Added"));
+        auto* language = childOf<QComboBox>(dialog, "language");
+        language->setCurrentIndex(language->findText(QStringLiteral("python")));
+        childOf<QAbstractButton>(dialog, "codeCheck")->click();
+        childOf<QPlainTextEdit>(dialog, "code")->setPlainText(QStringLiteral("pass"));
+        clickButton(dialog, "okBtn");
+    });
+    m_dialogs->menuChoices.enqueue(QStringLiteral("Add Item"));
+    w().itemContextMenu(positionOf(w(), QStringLiteral("Alpha")));
+    QCOMPARE(testenv::itemNames(w()).last(), QStringLiteral("Added"));
+    QCOMPARE(currentName(), QStringLiteral("Added"));
+    QCOMPARE(framedName(), QStringLiteral("Added"));
 }
 
-void TestKeyboard::frameOnlyWhileListOrFilterHasFocus()
+void TestKeyboard::frameStaysWhenFocusLeavesList()
 {
     press(Qt::Key_Down);
-    QCOMPARE(framedName(), QStringLiteral("Alpha"));
+    QCOMPARE(framedName(), QStringLiteral("Build"));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().widgets().presets));
-    QVERIFY(!delegate()->_keyboardCurrent.isValid());
+    QCOMPARE(framedName(), QStringLiteral("Build"));
     press(Qt::Key_Tab);
-    QCOMPARE(framedName(), QStringLiteral("Alpha"));
+    QCOMPARE(framedName(), QStringLiteral("Build"));
     focusOn(list());
-    QCOMPARE(framedName(), QStringLiteral("Alpha"));
+    QCOMPARE(framedName(), QStringLiteral("Build"));
 }
 
 // The frame is drawn on the real window around the current row only, and
@@ -622,11 +712,14 @@ void TestKeyboard::frameIsPaintedAroundCurrentRow()
     const QColor untouched = leftEdgeColor(QStringLiteral("Build"));
     QVERIFY(untouched != frameColor);
     press(Qt::Key_Down);
-    press(Qt::Key_Down);
     QCOMPARE(leftEdgeColor(QStringLiteral("Build")), frameColor);
     QVERIFY(leftEdgeColor(QStringLiteral("Alpha")) != frameColor);
-    focusOn(w().widgets().presets);
+    // A click moves it to the clicked row.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, positionOf(w(), QStringLiteral("Clean")));
     QCOMPARE(leftEdgeColor(QStringLiteral("Build")), untouched);
+    QCOMPARE(leftEdgeColor(QStringLiteral("Clean")), frameColor);
+    focusOn(w().widgets().presets);
+    QCOMPARE(leftEdgeColor(QStringLiteral("Clean")), frameColor);
 }
 
 void TestKeyboard::itemsTellAssistiveTechnology()

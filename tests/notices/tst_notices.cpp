@@ -63,7 +63,7 @@ private Q_SLOTS:
     void barShowsTextDetailsToAssistiveTechnology();
     void clickOnNoticeDismissesIt();
     void actionButtonRunsAction();
-    void windowShowsNoticesBelowListAndNothingBefore();
+    void windowShowsNoticesOverListBottomAndNothingBefore();
     void barOutlivedByHostKeptUiIsSafe();
 };
 
@@ -182,7 +182,9 @@ void TestNotices::actionButtonRunsAction()
     QTRY_VERIFY(bar.isHidden());
 }
 
-void TestNotices::windowShowsNoticesBelowListAndNothingBefore()
+// Over the bottom of the item list, which keeps its size: nothing in it
+// moves when a notice comes or goes.
+void TestNotices::windowShowsNoticesOverListBottomAndNothingBefore()
 {
     auto shown = testenv::showWindow();
     tvk::tarvisk& window = *shown->window;
@@ -190,15 +192,28 @@ void TestNotices::windowShowsNoticesBelowListAndNothingBefore()
     QVERIFY(bar);
     QVERIFY(bar->isHidden());
     QWidget* list = window.widgets().itemList;
-    const int listHeight = list->height();
+    const QRect listGeometry = list->geometry();
 
     window.notices().post(notice(QStringLiteral("preset changed on disk")));
     QVERIFY(bar->isVisibleTo(window.ui));
-    QTRY_VERIFY(bar->geometry().top() >= list->geometry().bottom());
-    QVERIFY(list->height() < listHeight);
+    QCoreApplication::processEvents();
+    QCOMPARE(list->geometry(), listGeometry);
+    QCOMPARE(bar->parentWidget(), list->parentWidget());
+    QCOMPARE(bar->geometry().bottom(), listGeometry.bottom());
+    QCOMPARE(bar->geometry().left(), listGeometry.left());
+    QCOMPARE(bar->geometry().width(), listGeometry.width());
+    QVERIFY(bar->height() > 0 && bar->height() <= listGeometry.height() / 2);
+    // On top of the list, where the pointer finds it.
+    QWidget* under = list->parentWidget()->childAt(bar->geometry().center());
+    QVERIFY(under == bar || bar->isAncestorOf(under));
+
+    // It follows the list when the window changes size.
+    window.ui->resize(window.ui->width() + 60, window.ui->height() + 40);
+    QTRY_COMPARE(bar->geometry().width(), list->geometry().width());
+    QCOMPARE(bar->geometry().bottom(), list->geometry().bottom());
 
     window.notices().dismissAll();
-    QTRY_COMPARE(list->height(), listHeight);
+    QTRY_VERIFY(bar->isHidden());
 }
 
 void TestNotices::barOutlivedByHostKeptUiIsSafe()

@@ -305,7 +305,7 @@ void TestPresetCommands::closeWithChangesAnsweredNoDiscards()
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("Modified"));
     QCOMPARE(dialogs.shown[0].text, QStringLiteral("Current preset modified. Save now?"));
-    QCOMPARE(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(w->itemsModel->rowCount(), 0);
     QVERIFY(!w->preset);
     QVERIFY(!w->modified);
@@ -405,32 +405,36 @@ void TestPresetCommands::selectorShowsTheOpenPresetWhateverTheAnswers_data()
     QTest::addColumn<QString>("savedTo"); // the preset that holds the unsaved item afterwards, if any
     QTest::addColumn<QString>("open");    // "" for none
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("keptUnsaved"); // the unsaved item is still open, unsaved
 
     const auto yes = QMessageBox::Yes;
     const auto no = QMessageBox::No;
     const QStringList all{QString(), QStringLiteral("other"), QStringLiteral("sample")};
     const QStringList saveQuestions{QStringLiteral("Modified"), QStringLiteral("Overwrite?")};
     QTest::newRow("pick another, save, overwrite")
-        << "pick other" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "other" << all;
+        << "pick other" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "other" << all << false;
+    // The save asked for did not happen: the changes stay, unsaved, in the
+    // preset that was open.
     QTest::newRow("pick another, save, keep the file")
-        << "pick other" << true << QList{yes, no} << QString() << saveQuestions << "" << "other" << all;
+        << "pick other" << true << QList{yes, no} << QString() << saveQuestions << "" << "sample" << all << true;
     QTest::newRow("pick another, discard") << "pick other" << true << QList{no} << QString()
-                                           << QStringList{QStringLiteral("Modified")} << "" << "other" << all;
+                                           << QStringList{QStringLiteral("Modified")} << "" << "other" << all << false;
     QTest::newRow("pick another with no preset open, save as new")
         << "pick other" << false << QList{yes} << "fresh" << QStringList{QStringLiteral("Modified")} << "fresh"
-        << "other" << QStringList{QString(), QStringLiteral("fresh"), QStringLiteral("other"), QStringLiteral("sample")};
+        << "other" << QStringList{QString(), QStringLiteral("fresh"), QStringLiteral("other"), QStringLiteral("sample")}
+        << false;
     QTest::newRow("pick the empty entry, save, overwrite")
-        << "pick empty" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "" << all;
+        << "pick empty" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "" << all << false;
     QTest::newRow("close, save, overwrite")
-        << "close" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "" << all;
+        << "close" << true << QList{yes, yes} << QString() << saveQuestions << "sample" << "" << all << false;
     QTest::newRow("remove the open preset, save, overwrite")
         << "remove" << true << QList{yes, yes, yes} << QString()
         << QStringList{QStringLiteral("Remove"), QStringLiteral("Modified"), QStringLiteral("Overwrite?")}
-        << "sample" << "" << all;
+        << "sample" << "" << all << false;
     QTest::newRow("remove the open preset, discard")
         << "remove" << true << QList{yes, no} << QString()
         << QStringList{QStringLiteral("Remove"), QStringLiteral("Modified")} << "" << ""
-        << QStringList{QString(), QStringLiteral("other")};
+        << QStringList{QString(), QStringLiteral("other")} << false;
 }
 
 // Saves asked for on the way rebuild the selector; whatever the answers, it
@@ -446,6 +450,7 @@ void TestPresetCommands::selectorShowsTheOpenPresetWhateverTheAnswers()
     QFETCH(QString, savedTo);
     QFETCH(QString, open);
     QFETCH(QStringList, entries);
+    QFETCH(bool, keptUnsaved);
 
     writePreset(QStringLiteral("other"), {QStringLiteral("o1"), QStringLiteral("o2")});
     QComboBox* selector = w->widgets().presets;
@@ -483,7 +488,7 @@ void TestPresetCommands::selectorShowsTheOpenPresetWhateverTheAnswers()
 
     QCOMPARE(selectorEntries(), entries);
     QCOMPARE(selector->currentText(), open);
-    QVERIFY(!w->modified);
+    QCOMPARE(w->modified, keptUnsaved);
     if (open.isEmpty()) {
         QVERIFY(!w->preset);
         QCOMPARE(w->itemsModel->rowCount(), 0);
@@ -492,6 +497,8 @@ void TestPresetCommands::selectorShowsTheOpenPresetWhateverTheAnswers()
         QStringList expected;
         for (const tvk::ItemRecord& r : tvk::presetfile::read(file(open)))
             expected.append(r.name);
+        if (keptUnsaved)
+            expected.append(QStringLiteral("unsaved"));
         QCOMPARE(testenv::itemNames(*w), expected);
     }
 

@@ -268,11 +268,12 @@ void TestSharedPresets::openPresetChangedIsReadAgainKeepingFilterAndCurrentItem(
     QVERIFY(noticeTexts(*w).isEmpty());
     QCOMPARE(testenv::readFile(file("tools")), theirs);
 
-    // Their current item gone: none is current.
-    writeElsewhere(file("tools"), presetBytes({"delta"}), 3);
+    // Their current item gone: the first shown is current, as in a list
+    // just opened, and framed.
+    writeElsewhere(file("tools"), presetBytes({"delta", "epsilon"}), 3);
     lookBeforeSelecting(*w);
-    QCOMPARE(testenv::itemNames(*w), QStringList{"delta"});
-    QCOMPARE(currentName(*w), QString());
+    QCOMPARE(testenv::itemNames(*w), (QStringList{"delta", "epsilon"}));
+    QCOMPARE(currentName(*w), QStringLiteral("delta"));
 }
 
 void TestSharedPresets::openPresetTouchedWithTheSameBytesIsNotReadAgain()

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
+
+#include <memory>
 
 RecordingDialogs::RecordingDialogs()
 {
@@ -19,7 +22,31 @@ QMessageBox::StandardButton RecordingDialogs::question(QWidget* parent, const QS
     shown.append({QStringLiteral("question"), parent, title, text, buttons, {}, {}});
     if (onShown)
         onShown(shown.last());
-    return answers.isEmpty() ? QMessageBox::No : answers.dequeue();
+    const Answer answer = answers.isEmpty() ? Answer(QMessageBox::No) : answers.dequeue();
+    if (answer.way == Answer::Way::Button)
+        return answer.button;
+    return leftWithoutButton(title, text, buttons, answer.way);
+}
+
+// The box the product would show, left the way a person leaves it.
+QMessageBox::StandardButton RecordingDialogs::leftWithoutButton(const QString& title, const QString& text,
+                                                                QMessageBox::StandardButtons buttons,
+                                                                Answer::Way way)
+{
+    const std::unique_ptr<QMessageBox> box = tvk::ModalDialogs::questionBox(nullptr, title, text, buttons);
+    // Shown (it picks its escape button then), but never on a screen, where
+    // it would take the focus from the window under test.
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    box->show();
+    if (way == Answer::Way::EscapeKey)
+        QTest::keyClick(box.get(), Qt::Key_Escape);
+    else
+        box->close();
+    if (box->isVisible() || !box->clickedButton()) {
+        ++unclosable;
+        return QMessageBox::NoButton;
+    }
+    return box->standardButton(box->clickedButton());
 }
 
 void RecordingDialogs::critical(QWidget* parent, const QString& title, const QString& text)

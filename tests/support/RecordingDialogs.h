@@ -29,6 +29,29 @@ public:
         QPoint globalPos = {}; // for "menu": where it opens on the screen
     };
 
+    // How a question is answered: a button, or the way a person leaves the
+    // box without one (Esc, or the close button of its title bar), which the
+    // box the product shows turns into its escape button.
+    struct Answer {
+        enum class Way { Button, EscapeKey, CloseButton };
+        // Implicit: a button is an answer.
+        Answer(QMessageBox::StandardButton button)
+            : button(button)
+        {
+        }
+        static Answer escapeKey() { return Answer(Way::EscapeKey); }
+        static Answer closeButton() { return Answer(Way::CloseButton); }
+
+        Way way = Way::Button;
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+
+    private:
+        explicit Answer(Way way)
+            : way(way)
+        {
+        }
+    };
+
     RecordingDialogs();
     ~RecordingDialogs() override;
 
@@ -41,7 +64,7 @@ public:
 
     // Scripted answers, used in order; questions default to No, text and
     // file dialogs to cancel, menus to dismissed.
-    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<Answer> answers;
     QQueue<std::optional<QString>> texts;
     QQueue<QString> files;
     QQueue<QString> menuChoices; // the text of the entry to trigger, in the menu or a submenu
@@ -49,5 +72,12 @@ public:
     std::function<void(const Shown&)> onShown;
 
     QList<Shown> shown;
+    // Questions whose box Esc or its close button could not close (it has no
+    // escape button): a person would have been stuck there.
+    int unclosable = 0;
     QList<Shown> ofKind(const QString& kind) const;
+
+private:
+    QMessageBox::StandardButton leftWithoutButton(const QString& title, const QString& text,
+                                                  QMessageBox::StandardButtons buttons, Answer::Way way);
 };

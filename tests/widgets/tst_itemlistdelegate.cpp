@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -370,6 +372,78 @@ private Q_SLOTS:
         const QRect beyond(origin + QPoint(width - 3, 3), QSize(3, 35));
         QVERIFY(inkBounds(image, beyond, plain).isEmpty());
         QVERIFY(!inkBounds(image, QRect(origin + QPoint(width - 12, 3), QSize(9, 16)), plain).isEmpty());
+    }
+
+    // A text too long for its line ends in an ellipsis: the row paints
+    // exactly what it paints for the text cut to fit with one.
+    void longTextEndsInEllipsis()
+    {
+        view->setViewMode(QListView::ListMode);
+        const QString longText = QString(QStringLiteral("Wide name ")).repeated(12);
+        const int width = 160;
+        QFont bold = QGuiApplication::font();
+        bold.setBold(true);
+        const QString name = QFontMetrics(bold).elidedText(longText, Qt::ElideRight, width - 41);
+        const QString description =
+            QFontMetrics(QGuiApplication::font()).elidedText(longText, Qt::ElideRight, width - 41);
+        QVERIFY(name.endsWith(QChar(0x2026)));
+        QVERIFY(description.endsWith(QChar(0x2026)));
+        const QModelIndex cut = addItem(longText, longText, QPixmap());
+        const QModelIndex elided = addItem(name, description, QPixmap());
+        QCOMPARE(render(cut, QSize(width, 46)), render(elided, QSize(width, 46)));
+        // A text that fits is drawn whole.
+        const QModelIndex shortText = addItem(QStringLiteral("Build"), QStringLiteral("builds"), QPixmap());
+        QVERIFY(render(shortText, QSize(width, 46)) != render(elided, QSize(width, 46)));
+    }
+
+    // The tooltip gives the whole name and the description, in rows and in
+    // tiles (which show no text at all).
+    void toolTipGivesNameAndDescription()
+    {
+        const QString longText = QString(QStringLiteral("Wide name ")).repeated(12);
+        const QModelIndex both = addItem(longText, QStringLiteral("what it does"), QPixmap());
+        const QModelIndex nameOnly = addItem(QStringLiteral("Build"), QString(), QPixmap());
+        QCOMPARE(ItemListDelegate::toolTipOf(both), longText + QStringLiteral("\nwhat it does"));
+        QCOMPARE(ItemListDelegate::toolTipOf(nameOnly), QStringLiteral("Build"));
+        for (const QListView::ViewMode mode : {QListView::ListMode, QListView::IconMode}) {
+            view->setViewMode(mode);
+            view->setItemDelegate(delegate.get());
+            view->resize(200, 200);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            const QRect rect = view->visualRect(both);
+            QHelpEvent event(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+            QVERIFY(QCoreApplication::sendEvent(view->viewport(), &event));
+            QTRY_COMPARE(QToolTip::text(), longText + QStringLiteral("\nwhat it does"));
+            QToolTip::hideText();
+            view->setItemDelegate(nullptr);
+        }
+    }
+
+    // A pinned item carries a mark on its icon's top right corner, in rows
+    // and tiles; nothing else changes.
+    void pinnedItemIsMarked_data()
+    {
+        iconRectangle_data();
+    }
+
+    void pinnedItemIsMarked()
+    {
+        QFETCH(int, mode);
+        view->setViewMode(QListView::ViewMode(mode));
+        const QModelIndex index = addItem(QStringLiteral("Build"), QStringLiteral("desc"),
+                                          solidPixmap(QSize(32, 32), red));
+        const QImage unpinned = render(index, QSize(200, 46));
+        delegate->isPinned = [](const QModelIndex&) { return false; };
+        QCOMPARE(render(index, QSize(200, 46)), unpinned);
+        delegate->isPinned = [index](const QModelIndex& asked) { return asked == index; };
+        const QImage pinned = render(index, QSize(200, 46));
+        // The icon's corner: orange now, red before; its middle stays red.
+        const QColor corner = at(pinned, 3 + 32 - 4, 3 + 3);
+        QCOMPARE(at(unpinned, 3 + 32 - 4, 3 + 3), red);
+        QVERIFY2(corner.red() > 150 && corner.green() > 70 && corner.green() < 150 && corner.blue() < 80,
+                 qPrintable(corner.name()));
+        QCOMPARE(at(pinned, 3 + 16, 3 + 20), red);
     }
 
     // Selection and focus give no feedback of their own.
