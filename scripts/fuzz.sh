@@ -15,8 +15,11 @@ seconds=${TARVISK_FUZZ_SECONDS:-15}
 # Debian's clang with its fuzzer runtime, and the symbolizer for readable
 # reports.
 "$here/scripts/setup.sh" clang libclang-rt-14-dev llvm
+# Built the fast way: one translation unit per few sources of a library, -O1
+# and line tables only (what libFuzzer's users commonly build with).
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DPython3_EXECUTABLE=/usr/bin/python3 -DTARVISK_FUZZ=ON -DTARVISK_BUILD_TESTS=OFF -DTARVISK_BUILD_BENCH=OFF
+  -DPython3_EXECUTABLE=/usr/bin/python3 -DTARVISK_FUZZ=ON -DTARVISK_BUILD_TESTS=OFF -DTARVISK_BUILD_BENCH=OFF \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build "$build" --target tarvisk_fuzz_targets
 
 targets=("$@")

@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 #include "ReplacingFile.h"
 #include "presets/Fingerprint.h"
+#include "presets/ItemMembers.h"
 #include "presets/PresetJsonReader.h"
 
 #include <QDateTime>
@@ -17,21 +18,7 @@ namespace tvk::presetfile {
 
 namespace {
 
-struct Member {
-    const char* key;
-    QString ItemRecord::*field;
-};
-
-// Sorted by key: the order in which members are written.
-constexpr std::array<Member, 7> members{{
-    {"description", &ItemRecord::description},
-    {"icon_path", &ItemRecord::icon_path},
-    {"language", &ItemRecord::language},
-    {"name", &ItemRecord::name},
-    {"program_code", &ItemRecord::program_code},
-    {"program_path", &ItemRecord::program_path},
-    {"program_type", &ItemRecord::program_type},
-}};
+using itemmembers::members;
 
 [[noreturn]] void fail(const QString& origin, const QString& what, int line = 0)
 {
@@ -162,7 +149,7 @@ void appendItem(QByteArray& out, const ItemRecord& item, bool last)
     out.append("    {\n");
     for (std::size_t m = 0; m < members.size(); ++m) {
         out.append("        \"");
-        out.append(members[m].key);
+        out.append(members[m].key.data(), qsizetype(members[m].key.size()));
         out.append("\": ");
         const QString& value = item.*members[m].field;
         if (value.isNull())

@@ -1,5 +1,6 @@
 #include "presets/PresetJsonReader.h"
 
+#include "presets/ItemMembers.h"
 #include "presets/JsonPieceStream.h"
 
 #include <rapidjson/error/en.h>
@@ -17,22 +18,7 @@ namespace tvk {
 
 namespace {
 
-struct Member {
-    std::string_view key;
-    QString ItemRecord::*field;
-    bool shared; // few distinct values: one string serves every item
-};
-
-// Sorted by key, the order in which a missing member is reported.
-constexpr std::array<Member, 7> members{{
-    {"description", &ItemRecord::description, false},
-    {"icon_path", &ItemRecord::icon_path, true},
-    {"language", &ItemRecord::language, true},
-    {"name", &ItemRecord::name, false},
-    {"program_code", &ItemRecord::program_code, false},
-    {"program_path", &ItemRecord::program_path, false},
-    {"program_type", &ItemRecord::program_type, true},
-}};
+using itemmembers::members;
 
 enum class Seen { missing, text, other };
 

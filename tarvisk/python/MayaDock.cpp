@@ -1,4 +1,5 @@
 #include <pybind11/pybind11.h>
+#include "python/QStringCaster.h"
 
 #include "python/MayaDock.h"
 
@@ -29,18 +30,12 @@ py::object workspaceControl()
     return py::module_::import("maya.cmds").attr("workspaceControl");
 }
 
-py::str toPython(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return py::str(utf8.constData(), size_t(utf8.size()));
-}
-
 } // namespace
 
 QString MayaDock::uiScript(const std::optional<QString>& tarvisk_preset)
 {
     // The preset root is written as a Python literal: any text survives.
-    const py::object root = tarvisk_preset ? py::object(toPython(*tarvisk_preset)) : py::object(py::none());
+    const py::object root = tarvisk_preset ? py::cast(*tarvisk_preset) : py::object(py::none());
     return QStringLiteral("import _tarvisk; _tarvisk._restore_dock(%1)")
         .arg(QString::fromStdString(py::repr(root).cast<std::string>()));
 }
@@ -71,7 +66,7 @@ void MayaDock::fill(const std::optional<QString>& tarvisk_preset)
     QObject::connect(window.ui, &QWidget::windowTitleChanged, container, [](const QString& title) {
         const py::gil_scoped_acquire lock;
         try {
-            workspaceControl()(controlName, "edit"_a = true, "label"_a = toPython(title));
+            workspaceControl()(controlName, "edit"_a = true, "label"_a = title);
         } catch (const py::error_already_set& error) {
             reportFailure("labelling the workspace control", error);
         }
@@ -83,7 +78,7 @@ void MayaDock::dock(const std::optional<QString>& tarvisk_preset)
     const py::object command = workspaceControl();
     if (!py::bool_(command(controlName, "exists"_a = true))) {
         command(controlName, "label"_a = "tarvisk", "retain"_a = false, "floating"_a = true,
-                "uiScript"_a = toPython(uiScript(tarvisk_preset)), "closeCommand"_a = closeScript);
+                "uiScript"_a = uiScript(tarvisk_preset), "closeCommand"_a = closeScript);
     }
     fill(tarvisk_preset);
     command(controlName, "edit"_a = true, "restore"_a = true);

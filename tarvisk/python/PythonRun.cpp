@@ -1,4 +1,5 @@
 #include "python/PythonFailure.h"
+#include "python/QStringCaster.h"
 
 #include "python/PythonRun.h"
 
@@ -8,11 +9,6 @@ using namespace pybind11::literals;
 namespace tvk::pythonrun {
 
 namespace {
-
-py::str toPython(const QString& text)
-{
-    return py::str(text.toStdString());
-}
 
 // Output of the script reaches the launcher's streams now, not when a
 // buffer happens to fill up.
@@ -38,11 +34,11 @@ std::optional<ScriptFailure> runInFreshNamespace(const QString& source, const QS
     py::dict names;
     names["__name__"] = "__main__";
     if (path)
-        names["__file__"] = toPython(*path);
+        names["__file__"] = *path;
     std::optional<ScriptFailure> failure;
     try {
         const py::module_ builtins = py::module_::import("builtins");
-        const py::object code = builtins.attr("compile")(toPython(source), toPython(fileName), "exec",
+        const py::object code = builtins.attr("compile")(source, fileName, "exec",
                                                          "dont_inherit"_a = true);
         builtins.attr("exec")(code, names, names);
     } catch (const py::error_already_set& error) {
@@ -56,7 +52,7 @@ SourceFile readSourceFile(const QString& path)
 {
     SourceFile file;
     try {
-        const py::object stream = py::module_::import("io").attr("open")(toPython(path), "r", "encoding"_a = "utf-8-sig");
+        const py::object stream = py::module_::import("io").attr("open")(path, "r", "encoding"_a = "utf-8-sig");
         try {
             file.text = pythonfailure::toQString(stream.attr("read")());
         } catch (const py::error_already_set&) {

@@ -1,4 +1,5 @@
 #include "python/PythonFailure.h"
+#include "python/QStringCaster.h"
 
 #include "python/PythonScriptEngine.h"
 
@@ -18,11 +19,6 @@ namespace py = pybind11;
 namespace tvk {
 
 namespace {
-
-py::str toPython(const QString& text)
-{
-    return py::str(text.toStdString());
-}
 
 // Runs a call into a host's modules with the interpreter lock held. A Python
 // failure (a missing host module, an error in the host's evaluation) ends
@@ -90,7 +86,7 @@ std::optional<ScriptFailure> PythonScriptEngine::runPythonFile(const QString& pa
 bool PythonScriptEngine::runMaxScriptFile(const QString& path)
 {
     return inHost([&] {
-        py::module_::import("pymxs").attr("runtime").attr("executeScriptFile")(toPython(path));
+        py::module_::import("pymxs").attr("runtime").attr("executeScriptFile")(path);
         return true;
     });
 }
@@ -108,15 +104,15 @@ bool PythonScriptEngine::runMaxScriptCode(const QString& code)
                 throw;
         }
         if (maxPlus)
-            return truthOf(maxPlus.attr("Core").attr("EvalMAXScript")(toPython(code)));
-        return truthOf(py::module_::import("pymxs").attr("runtime").attr("execute")(toPython(code)));
+            return truthOf(maxPlus.attr("Core").attr("EvalMAXScript")(code));
+        return truthOf(py::module_::import("pymxs").attr("runtime").attr("execute")(code));
     });
 }
 
 bool PythonScriptEngine::runMELFile(const QString& path)
 {
     return inHost([&] {
-        py::module_::import("maya.mel").attr("eval")(toPython(melcommand::sourceFile(path)));
+        py::module_::import("maya.mel").attr("eval")(melcommand::sourceFile(path));
         return true;
     });
 }
@@ -124,7 +120,7 @@ bool PythonScriptEngine::runMELFile(const QString& path)
 bool PythonScriptEngine::runMELCode(const QString& code)
 {
     return inHost([&] {
-        py::module_::import("maya.mel").attr("eval")(toPython(code));
+        py::module_::import("maya.mel").attr("eval")(code);
         return true;
     });
 }
