@@ -71,6 +71,14 @@ int TestSamples::run(const QString& item, QString* errors)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir->filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // In the sanitizer build the program keeps the suite's options, so that
+    // what the suppressions name is not reported as its failure.
+    const QProcessEnvironment outer = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const QString key = QLatin1String(name);
+        if (outer.contains(key))
+            env.insert(key, outer.value(key));
+    }
     QProcess tarvisk;
     tarvisk.setProcessEnvironment(env);
     tarvisk.start(QStringLiteral(TARVISK_PACKAGE_DIR "/tarvisk"),
